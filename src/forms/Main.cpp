@@ -1,0 +1,353 @@
+// TMainForm: routes the file and edit commands to the active document window and keeps the
+// document commands enabled exactly while a document window exists.
+#include "forms/Main.h"
+
+#include "forms/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Color.h"
+#include "platform/Handlers.h"
+#include "platform/MdiLayout.h"
+#include "platform/MenuMerge.h"
+#include "platform/SimpleStatusBar.h"
+#include "platform/SpeedButton.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QToolBar>
+
+TMainForm *MainForm = nullptr;
+
+namespace {
+
+QAction *addItem(QMenu *menu, const QString &caption, const QString &hint, bool enabled = true)
+{
+    QAction *action = menu->addAction(caption);
+    platform::setHint(action, hint);
+    action->setEnabled(enabled);
+    return action;
+}
+
+QMenu *addMenu(QMenuBar *bar, QWidget *owner, const QString &caption, const QString &hint, int groupIndex)
+{
+    auto *menu = new QMenu(caption, owner);
+    platform::setHint(menu, hint);
+    platform::setGroupIndex(menu, groupIndex);
+    bar->addMenu(menu);
+    return menu;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Quenvar"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    resize(500, 489);
+
+    m_clientWindow->setObjectName(QStringLiteral("ClientWindow"));
+    m_clientWindow->setBackground(platform::toQColor(clAqua));
+    setCentralWidget(m_clientWindow);
+
+    createMenus();
+    createToolbar();
+    createStatusLine();
+
+    OpenDialog = std::make_unique<platform::FileDialog>(platform::FileDialogKind::Open,
+                                                        QStringLiteral("All files (*)"));
+    SaveDialog = std::make_unique<platform::FileDialog>(platform::FileDialogKind::Save, QString());
+
+    connect(m_clientWindow, &QMdiArea::subWindowActivated, this, [this] {
+        mergeMenus();
+        platform::Screen::instance().activeFormChanged();
+    });
+
+    platform::guarded([this] { FormCreate(this); });
+}
+
+TMainForm::~TMainForm()
+{
+    platform::guarded([this] { FormDestroy(this); });
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+void TMainForm::createMenus()
+{
+    MainMenu1 = menuBar();
+    File1 = addMenu(MainMenu1, this, QStringLiteral("&File"), QStringLiteral("File related commands"), 0);
+    FileOpenItem = addItem(File1, QStringLiteral("&Open"), QStringLiteral("Open an existing file"));
+    FileCloseItem = addItem(File1, QStringLiteral("&Close"), QStringLiteral("Close current file"));
+    FileSaveItem = addItem(File1, QStringLiteral("&Save"), QStringLiteral("Save current file"), false);
+    FileSaveAsItem = addItem(File1, QStringLiteral("Save &As..."), QStringLiteral("Save current file as..."), false);
+    N2 = File1->addSeparator();
+    FileExitItem = addItem(File1, QStringLiteral("E&xit"), QStringLiteral("Exit the application"));
+
+    Edit1 = addMenu(MainMenu1, this, QStringLiteral("&Edit"), QStringLiteral("Edit commands"), 2);
+    CutItem = addItem(Edit1, QStringLiteral("Cu&t"), QStringLiteral("Cut to clipboard"), false);
+    CopyItem = addItem(Edit1, QStringLiteral("&Copy"), QStringLiteral("Copy to clipboard"), false);
+    PasteItem = addItem(Edit1, QStringLiteral("&Paste"), QStringLiteral("Paste from clipboard"), false);
+    Selectall1 = addItem(Edit1, QStringLiteral("&Select all"), QStringLiteral("Select all text in current window"),
+                         false);
+
+    Window1 = addMenu(MainMenu1, this, QStringLiteral("&Window"),
+                      QStringLiteral("Window related commands such as Tile and Cascade"), 8);
+    WindowCascadeItem = addItem(Window1, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows to overlap"));
+    WindowTileItem = addItem(Window1, QStringLiteral("&Tile"), QStringLiteral("Arrange windows without overlap"));
+    WindowArrangeItem = addItem(Window1, QStringLiteral("&Arrange Icons"),
+                                QStringLiteral("Arrange window icons at bottom of main window"));
+    WindowMinimizeItem = addItem(Window1, QStringLiteral("&Minimize All"), QStringLiteral("Minimize all windows"));
+    CloseAll1 = addItem(Window1, QStringLiteral("&Close All"), QStringLiteral("Close all open files"));
+    m_windowList = nullptr;
+    connect(Window1, &QMenu::aboutToShow, this, &TMainForm::updateWindowList);
+
+    Help1 = addMenu(MainMenu1, this, QStringLiteral("&Help"), QStringLiteral("Help topics"), 9);
+    HelpAboutItem = addItem(Help1, QStringLiteral("&About"), QStringLiteral("Display the About Box"));
+
+    platform::onTriggered(FileOpenItem, this, &TMainForm::FileOpenItemClick);
+    platform::onTriggered(FileCloseItem, this, &TMainForm::FileCloseItemClick);
+    platform::onTriggered(FileSaveItem, this, &TMainForm::FileSaveItemClick);
+    platform::onTriggered(FileSaveAsItem, this, &TMainForm::FileSaveAsItemClick);
+    platform::onTriggered(FileExitItem, this, &TMainForm::FileExitItemClick);
+    platform::onTriggered(CutItem, this, &TMainForm::CutItemClick);
+    platform::onTriggered(CopyItem, this, &TMainForm::CopyItemClick);
+    platform::onTriggered(PasteItem, this, &TMainForm::PasteItemClick);
+    platform::onTriggered(Selectall1, this, &TMainForm::Selectall1Click);
+    platform::onTriggered(WindowCascadeItem, this, &TMainForm::WindowCascadeItemClick);
+    platform::onTriggered(WindowTileItem, this, &TMainForm::WindowTileItemClick);
+    platform::onTriggered(WindowArrangeItem, this, &TMainForm::WindowArrangeItemClick);
+    platform::onTriggered(WindowMinimizeItem, this, &TMainForm::WindowMinimizeItemClick);
+}
+
+void TMainForm::createToolbar()
+{
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("SpeedBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    bar->toggleViewAction()->setVisible(false);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->layout()->setContentsMargins(0, 0, 0, 0);
+
+    SpeedPanel = new QWidget(bar);
+    SpeedPanel->setObjectName(QStringLiteral("SpeedPanel"));
+    SpeedPanel->setFixedHeight(30);
+    SpeedPanel->setMinimumWidth(492);
+    bar->addWidget(SpeedPanel);
+    addToolBar(Qt::TopToolBarArea, bar);
+
+    auto button = [this](const char *glyph, const char *hint, int left) {
+        auto *b = new platform::SpeedButton(SpeedPanel, QString::fromLatin1(glyph), QString::fromLatin1(hint));
+        b->move(left, 2);
+        return b;
+    };
+    OpenBtn = button("OPENBTN", "Open|", 7);
+    SaveBtn = button("SAVEBTN", "Save|", 31);
+    CutBtn = button("CUTBTN", "Cut|", 64);
+    CopyBtn = button("COPYBTN", "Copy|", 88);
+    PasteBtn = button("PASTEBTN", "Paste|", 112);
+    ExitBtn = button("EXITBTN", "Exit|", 144);
+    OpenBtn->setObjectName(QStringLiteral("OpenBtn"));
+    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
+    CutBtn->setObjectName(QStringLiteral("CutBtn"));
+    CopyBtn->setObjectName(QStringLiteral("CopyBtn"));
+    PasteBtn->setObjectName(QStringLiteral("PasteBtn"));
+    ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
+    SaveBtn->setEnabled(false);
+    CutBtn->setEnabled(false);
+    CopyBtn->setEnabled(false);
+    PasteBtn->setEnabled(false);
+
+    platform::onClicked(SaveBtn, this, &TMainForm::FileSaveItemClick);
+    platform::onClicked(CutBtn, this, &TMainForm::CutItemClick);
+    platform::onClicked(CopyBtn, this, &TMainForm::CopyItemClick);
+    platform::onClicked(PasteBtn, this, &TMainForm::PasteItemClick);
+    platform::onClicked(ExitBtn, this, &TMainForm::FileExitItemClick);
+}
+
+void TMainForm::createStatusLine()
+{
+    SB1 = new platform::SimpleStatusBar(this);
+    SB1->setObjectName(QStringLiteral("SB1"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    SB1->label()->setFont(font);
+    SB1->setFontColor(clNavy);
+    setStatusBar(SB1);
+}
+
+QList<QMenu *> TMainForm::frameMenus() const { return {File1, Edit1, Window1, Help1}; }
+
+void TMainForm::mergeMenus()
+{
+    auto *active = ActiveMDIChild();
+    platform::showMenus(MainMenu1,
+                        active ? platform::mergedMenus(frameMenus(), active->menus()) : frameMenus());
+}
+
+void TMainForm::updateWindowList()
+{
+    // The Window menu ends with the open document windows; choosing one activates it.
+    delete m_windowList;
+    m_windowList = new QMenu(Window1);
+    const QList<QMdiSubWindow *> windows = m_clientWindow->subWindowList(QMdiArea::CreationOrder);
+    QList<QAction *> entries;
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *w = windows.at(i);
+        if (!w->isVisible() && !w->isMinimized())
+            continue;
+        if (entries.isEmpty())
+            entries.append(m_windowList->addSeparator());
+        QAction *entry = m_windowList->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(w->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(w == m_clientWindow->currentSubWindow());
+        connect(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(w)] {
+            if (window)
+                m_clientWindow->setActiveSubWindow(window);
+        });
+        entries.append(entry);
+    }
+    Window1->addActions(entries);
+}
+
+int TMainForm::MDIChildCount() const { return int(m_clientWindow->subWindowList().size()); }
+
+TEditForm *TMainForm::MDIChildren(int index) const
+{
+    const QList<QMdiSubWindow *> history = m_clientWindow->subWindowList(QMdiArea::ActivationHistoryOrder);
+    if (index < 0 || index >= history.size())
+        return nullptr;
+    return qobject_cast<TEditForm *>(history.at(history.size() - 1 - index));
+}
+
+TEditForm *TMainForm::ActiveMDIChild() const { return qobject_cast<TEditForm *>(m_clientWindow->currentSubWindow()); }
+
+TEditForm *TMainForm::NewEditForm()
+{
+    auto *form = new TEditForm(m_clientWindow);
+    form->OnSaveAs = [this](QObject *sender) { FileSaveAsItemClick(sender); };
+    // Once a window has gone, the active form has changed even if Qt activated nothing new.
+    connect(form, &QObject::destroyed, this, [this] {
+        mergeMenus();
+        platform::Screen::instance().activeFormChanged();
+    }, Qt::QueuedConnection);
+    m_clientWindow->setActiveSubWindow(form);
+    return form;
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    const bool result = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        platform::Screen::instance().activeFormChanged();
+    return result;
+}
+
+void TMainForm::FormCreate(QObject *)
+{
+    QPointer<TMainForm> self(this);
+    platform::Application::instance().OnHint = [self](QObject *sender) {
+        if (self)
+            self->DisplayHint(sender);
+    };
+    platform::Screen::instance().OnActiveFormChange = [this](QObject *sender) { UpdateMenuItems(sender); };
+}
+
+void TMainForm::FormDestroy(QObject *) { platform::Screen::instance().OnActiveFormChange = nullptr; }
+
+void TMainForm::DisplayHint(QObject *) { SB1->setSimpleText(platform::Application::instance().Hint()); }
+
+void TMainForm::UpdateMenuItems(QObject *)
+{
+    const bool any = MDIChildCount() > 0;
+    for (QAction *item : {FileCloseItem, FileSaveItem, FileSaveAsItem, CutItem, CopyItem, PasteItem, Selectall1})
+        item->setEnabled(any);
+    for (QWidget *button : std::initializer_list<QWidget *>{SaveBtn, CutBtn, CopyBtn, PasteBtn})
+        button->setEnabled(any);
+    for (QAction *item : {WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem, CloseAll1})
+        item->setEnabled(any);
+}
+
+void TMainForm::FileOpenItemClick(QObject *)
+{
+    if (!OpenDialog->Execute(this))
+        return;
+    NewEditForm()->OpenFile(OpenDialog->FileName());
+}
+
+void TMainForm::FileCloseItemClick(QObject *)
+{
+    if (TEditForm *active = ActiveMDIChild())
+        active->close();
+}
+
+void TMainForm::FileSaveItemClick(QObject *)
+{
+    if (TEditForm *active = ActiveMDIChild())
+        active->Save1Click(active);
+}
+
+void TMainForm::FileSaveAsItemClick(QObject *)
+{
+    TEditForm *active = ActiveMDIChild();
+    if (!active || !SaveDialog->Execute(this))
+        return;
+    active->SetFileName(SaveDialog->FileName());
+    active->Save1Click(active);
+}
+
+void TMainForm::FileExitItemClick(QObject *) { close(); }
+
+void TMainForm::CutItemClick(QObject *)
+{
+    if (TEditForm *active = ActiveMDIChild()) {
+        active->RE1->cut();
+        active->SetModified(true);
+    }
+}
+
+void TMainForm::CopyItemClick(QObject *)
+{
+    if (TEditForm *active = ActiveMDIChild())
+        active->RE1->copy();
+}
+
+void TMainForm::PasteItemClick(QObject *)
+{
+    if (TEditForm *active = ActiveMDIChild()) {
+        active->RE1->paste();
+        active->SetModified(true);
+    }
+}
+
+void TMainForm::Selectall1Click(QObject *)
+{
+    if (TEditForm *active = ActiveMDIChild())
+        active->RE1->selectAll();
+}
+
+void TMainForm::WindowCascadeItemClick(QObject *) { m_clientWindow->cascadeSubWindows(); }
+
+void TMainForm::WindowTileItemClick(QObject *) { platform::tileHorizontally(m_clientWindow); }
+
+void TMainForm::WindowArrangeItemClick(QObject *) { platform::arrangeIcons(m_clientWindow); }
+
+void TMainForm::WindowMinimizeItemClick(QObject *)
+{
+    for (int i = MDIChildCount() - 1; i >= 0; --i) {
+        if (TEditForm *child = MDIChildren(i))
+            child->showMinimized();
+    }
+}

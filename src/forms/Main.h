@@ -1,0 +1,106 @@
+// TMainForm: the MDI frame with its menus, toolbar, status line and document commands.
+#pragma once
+
+#include "platform/FileDialogs.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+class TEditForm;
+namespace platform {
+class SimpleStatusBar;
+class SpeedButton;
+} // namespace platform
+
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TMainForm)
+
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Components of the form, in the order of its description.
+    QMenuBar *MainMenu1;
+    QMenu *File1;
+    QAction *FileOpenItem;
+    QAction *FileCloseItem;
+    QMenu *Window1;
+    QMenu *Help1;
+    QAction *FileExitItem;
+    QAction *WindowCascadeItem;
+    QAction *WindowTileItem;
+    QAction *WindowArrangeItem;
+    QAction *HelpAboutItem;
+    std::unique_ptr<platform::FileDialog> OpenDialog;
+    QAction *FileSaveItem;
+    QAction *FileSaveAsItem;
+    QMenu *Edit1;
+    QAction *CutItem;
+    QAction *CopyItem;
+    QAction *PasteItem;
+    QAction *WindowMinimizeItem;
+    QWidget *SpeedPanel;
+    platform::SpeedButton *OpenBtn;
+    platform::SpeedButton *SaveBtn;
+    platform::SpeedButton *CutBtn;
+    platform::SpeedButton *CopyBtn;
+    platform::SpeedButton *PasteBtn;
+    platform::SpeedButton *ExitBtn;
+    platform::SimpleStatusBar *SB1;
+    QAction *N2;
+    QAction *Selectall1;
+    QAction *CloseAll1;
+    std::unique_ptr<platform::FileDialog> SaveDialog;
+
+    // The MDI client area, and the platform's view of the document windows in it:
+    // MDIChildren(0) is the active one or the most recently active.
+    QMdiArea *ClientWindow() const { return m_clientWindow; }
+    int MDIChildCount() const;
+    TEditForm *MDIChildren(int index) const;
+    TEditForm *ActiveMDIChild() const;
+
+    // Creates a document window owned by the frame; it shows and becomes active.
+    TEditForm *NewEditForm();
+
+    // Handlers.
+    void FormCreate(QObject *Sender);
+    void FormDestroy(QObject *Sender);
+    void DisplayHint(QObject *Sender);
+    void UpdateMenuItems(QObject *Sender);
+    void FileOpenItemClick(QObject *Sender);
+    void FileCloseItemClick(QObject *Sender);
+    void FileSaveItemClick(QObject *Sender);
+    void FileSaveAsItemClick(QObject *Sender);
+    void FileExitItemClick(QObject *Sender);
+    void CutItemClick(QObject *Sender);
+    void CopyItemClick(QObject *Sender);
+    void PasteItemClick(QObject *Sender);
+    void Selectall1Click(QObject *Sender);
+    void WindowCascadeItemClick(QObject *Sender);
+    void WindowTileItemClick(QObject *Sender);
+    void WindowArrangeItemClick(QObject *Sender);
+    void WindowMinimizeItemClick(QObject *Sender);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void createMenus();
+    void createToolbar();
+    void createStatusLine();
+    void mergeMenus();
+    void updateWindowList();
+    QList<QMenu *> frameMenus() const;
+
+    QMdiArea *m_clientWindow;
+    QMenu *m_windowList;
+};
+
+// The program's one frame, set by the entry point.
+extern TMainForm *MainForm;

@@ -1,0 +1,161 @@
+// TEditForm: loading, saving, the Modified flag, printing and the close question.
+#include "forms/Unit1.h"
+
+#include "platform/Application.h"
+#include "platform/ErrorReport.h"
+#include "platform/Exception.h"
+#include "platform/Handlers.h"
+#include "platform/MenuMerge.h"
+#include "platform/Printing.h"
+#include "platform/Prompts.h"
+#include "platform/SimpleStatusBar.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *addItem(QMenu *menu, const QString &caption, const QString &hint)
+{
+    QAction *action = menu->addAction(caption);
+    platform::setHint(action, hint);
+    return action;
+}
+
+} // namespace
+
+TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(clientWindow)
+{
+    setObjectName(QStringLiteral("EditForm"));
+    setWindowTitle(QStringLiteral("INI File"));
+
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    RE1 = new QPlainTextEdit(body);
+    RE1->setObjectName(QStringLiteral("RE1"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    RE1->setFont(font);
+    QPalette palette = RE1->palette();
+    palette.setColor(QPalette::Text, platform::toQColor(clNavy));
+    RE1->setPalette(palette);
+    RE1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(RE1);
+
+    ESB1 = new platform::SimpleStatusBar(body);
+    ESB1->setObjectName(QStringLiteral("ESB1"));
+    layout->addWidget(ESB1);
+    setWidget(body);
+
+    createMenus();
+    connect(RE1, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { RE1Change(RE1); }); });
+
+    resize(429, 215);
+    show();
+    RE1->setFocus();
+}
+
+void TEditForm::createMenus()
+{
+    File1 = new QMenu(QStringLiteral("&File"), this);
+    File1->setObjectName(QStringLiteral("File1"));
+    platform::setHint(File1, QStringLiteral("File commands"));
+    platform::setGroupIndex(File1, 0);
+    Close1 = addItem(File1, QStringLiteral("&Close"), QStringLiteral("Close current file"));
+    Save1 = addItem(File1, QStringLiteral("&Save"), QStringLiteral("Save current file"));
+    SaveAs1 = addItem(File1, QStringLiteral("Save &As"), QStringLiteral("Save current file under new name"));
+    N1 = File1->addSeparator();
+    Print1 = addItem(File1, QStringLiteral("Print"), QStringLiteral("Print the current file"));
+
+    platform::onTriggered(Close1, this, &TEditForm::Close1Click);
+    platform::onTriggered(Save1, this, &TEditForm::Save1Click);
+    platform::onTriggered(Print1, this, &TEditForm::Print1Click);
+    connect(SaveAs1, &QAction::triggered, this, [this] {
+        platform::guarded([this] {
+            if (OnSaveAs)
+                OnSaveAs(SaveAs1);
+        });
+    });
+}
+
+QList<QMenu *> TEditForm::menus() const { return {File1}; }
+
+void TEditForm::OpenFile(const QString &path) { OpenFile(platform::FilePath::fromDisplay(path)); }
+
+void TEditForm::OpenFile(const platform::FilePath &path)
+{
+    FFileName = path;
+    const platform::TextFileContents contents = platform::loadTextFile(FFileName.native);
+    m_format = contents.format;
+    RE1->setPlainText(contents.text);
+    setWindowTitle(FFileName.display);
+    SetModified(false);
+}
+
+void TEditForm::SaveFile()
+{
+    const QString text = EditorText();
+    platform::TextFormat format = m_format;
+    if (!format.canEncode(text)) {
+        platform::Prompt prompt;
+        prompt.caption = QStringLiteral("Please Confirm");
+        prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
+                                     "Save it as UTF-8 instead?")
+                              .arg(FFileName.display, format.name());
+        prompt.buttons = platform::Buttons::YesNo;
+        prompt.defaultAnswer = platform::Answer::Yes;
+        prompt.icon = platform::Icon::Warning;
+        if (platform::ask(this, prompt) != platform::Answer::Yes)
+            throw EAbort();
+        format = {platform::TextEncoding::Utf8, false};
+    }
+    platform::saveFileBytes(FFileName.native, format.encode(text));
+    m_format = format;
+    SetModified(false);
+}
+
+void TEditForm::SetModified(bool value)
+{
+    FModified = value;
+    ESB1->setSimpleText(value ? QStringLiteral("Modified") : QStringLiteral(" "));
+}
+
+void TEditForm::SetFileName(const QString &path) { SetFileName(platform::FilePath::fromDisplay(path)); }
+
+void TEditForm::SetFileName(const platform::FilePath &path)
+{
+    FFileName = path;
+    setWindowTitle(FFileName.display);
+}
+
+QString TEditForm::EditorText() const
+{
+    // The raw text keeps characters such as no-break spaces that toPlainText() would change.
+    QString text = RE1->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void TEditForm::RE1Change(QObject *) { SetModified(true); }
+
+void TEditForm::Close1Click(QObject *)
+{
+    const platform::Answer answer = platform::askSaveChanges(this, DocumentName());
+    if (answer == platform::Answer::Cancel)
+        return;
+    if (answer == platform::Answer::Yes)
+        Save1Click(this);
+    close();
+}
+
+void TEditForm::Save1Click(QObject *) { SaveFile(); }
+
+void TEditForm::Print1Click(QObject *) { platform::printPlainText(RE1, FFileName.display); }

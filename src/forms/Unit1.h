@@ -1,0 +1,69 @@
+// TEditForm: the document window, one text file in a plain-text editor.
+#pragma once
+
+#include "forms/ChildWin.h"
+#include "platform/NativePath.h"
+#include "platform/TextFile.h"
+
+#include <QList>
+#include <functional>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+namespace platform {
+class SimpleStatusBar;
+}
+
+class TEditForm : public TMDIChild
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TEditForm)
+
+public:
+    explicit TEditForm(QMdiArea *clientWindow);
+
+    // Components of the form, in the order of its description.
+    QPlainTextEdit *RE1;
+    QMenu *File1;
+    QAction *Close1;
+    QAction *Save1;
+    platform::SimpleStatusBar *ESB1;
+    QAction *N1;
+    QAction *Print1;
+    QAction *SaveAs1;
+
+    // The menus that merge into the frame's menu bar while this window is active.
+    QList<QMenu *> menus() const;
+
+    // Operations the frame calls.
+    void OpenFile(const QString &path);
+    void OpenFile(const platform::FilePath &path);
+    void SaveFile();
+    void SetModified(bool value);
+    bool IsModified() const { return FModified; }
+    QString DocumentName() const { return FFileName.display; }
+    platform::FilePath filePath() const { return FFileName; }
+    void SetFileName(const QString &path);
+    void SetFileName(const platform::FilePath &path);
+
+    // The editor's whole text, one '\n' per line break; positions count as the editor does.
+    QString EditorText() const;
+
+    // Handlers.
+    void RE1Change(QObject *Sender);
+    void Close1Click(QObject *Sender);
+    void Save1Click(QObject *Sender);
+    void Print1Click(QObject *Sender);
+
+    // What the window's own Save As item does; the frame binds it to its Save As command.
+    std::function<void(QObject *Sender)> OnSaveAs;
+
+private:
+    void createMenus();
+
+    platform::FilePath FFileName;
+    bool FModified = false;
+    platform::TextFormat m_format;
+};

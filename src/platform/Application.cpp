@@ -1,0 +1,113 @@
+// Hint routing from Qt's status tips and enter/leave events.
+#include "platform/Application.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QStatusTipEvent>
+#include <QWidget>
+
+namespace platform {
+namespace {
+
+const char hintProperty[] = "quenvarHint";
+
+// The long hint of the nearest widget, from w outwards, that has a hint.
+QString hintAt(QWidget *w)
+{
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QVariant hint = w->property(hintProperty);
+        if (hint.isValid())
+            return longHint(hint.toString());
+    }
+    return QString();
+}
+
+} // namespace
+
+Application &Application::instance()
+{
+    static Application *application = [] {
+        auto *created = new Application;
+        created->setParent(qApp);
+        return created;
+    }();
+    return *application;
+}
+
+Application::Application() { qApp->installEventFilter(this); }
+
+void Application::setHint(const QString &hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    if (OnHint)
+        OnHint(this);
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::StatusTip:
+        // Menus report the highlighted item this way; the frame shows it through OnHint.
+        setHint(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    case QEvent::Enter:
+        if (auto *w = qobject_cast<QWidget *>(watched))
+            setHint(hintAt(w));
+        break;
+    case QEvent::Leave:
+        if (auto *w = qobject_cast<QWidget *>(watched); w && !w->isWindow())
+            setHint(hintAt(w->parentWidget()));
+        break;
+    case QEvent::Hide:
+        if (qobject_cast<QMenu *>(watched))
+            setHint(QString());
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+Screen &Screen::instance()
+{
+    static Screen screen;
+    return screen;
+}
+
+void Screen::activeFormChanged()
+{
+    if (OnActiveFormChange)
+        OnActiveFormChange(nullptr);
+}
+
+QString shortHint(const QString &hint)
+{
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.left(bar);
+}
+
+QString longHint(const QString &hint)
+{
+    const int bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+void setHint(QWidget *widget, const QString &hint)
+{
+    widget->setProperty(hintProperty, hint);
+    widget->setToolTip(shortHint(hint));
+}
+
+void setHint(QAction *action, const QString &hint)
+{
+    action->setStatusTip(longHint(hint));
+    action->setToolTip(shortHint(hint));
+}
+
+void setHint(QMenu *menu, const QString &hint) { setHint(menu->menuAction(), hint); }
+
+} // namespace platform

@@ -1,0 +1,47 @@
+// Group-index merging of menu bars.
+#include "platform/MenuMerge.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QVariant>
+#include <algorithm>
+#include <set>
+
+namespace platform {
+namespace {
+const char groupIndexProperty[] = "quenvarGroupIndex";
+}
+
+void setGroupIndex(QMenu *menu, int index) { menu->setProperty(groupIndexProperty, index); }
+
+int groupIndex(const QMenu *menu) { return menu->property(groupIndexProperty).toInt(); }
+
+QList<QMenu *> mergedMenus(const QList<QMenu *> &frameMenus, const QList<QMenu *> &childMenus)
+{
+    std::set<int> childIndices;
+    for (QMenu *menu : childMenus)
+        childIndices.insert(groupIndex(menu));
+
+    QList<QMenu *> merged = childMenus;
+    for (QMenu *menu : frameMenus) {
+        if (!childIndices.count(groupIndex(menu)))
+            merged.append(menu);
+    }
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const QMenu *a, const QMenu *b) { return groupIndex(a) < groupIndex(b); });
+    return merged;
+}
+
+void showMenus(QMenuBar *bar, const QList<QMenu *> &menus)
+{
+    QList<QAction *> wanted;
+    for (QMenu *menu : menus)
+        wanted.append(menu->menuAction());
+    if (bar->actions() == wanted)
+        return;
+    for (QAction *action : bar->actions())
+        bar->removeAction(action);
+    bar->addActions(wanted);
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+// Speed buttons with two-image glyphs.
+#include "platform/SpeedButton.h"
+
+#include "platform/Application.h"
+#include "platform/Resources.h"
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace platform {
+
+QIcon glyphIcon(const QString &glyphName)
+{
+    QImage glyph = loadBitmap(glyphName).convertToFormat(QImage::Format_ARGB32);
+    if (glyph.isNull())
+        return QIcon();
+    const QRgb transparent = glyph.pixel(0, glyph.height() - 1);
+    for (int y = 0; y < glyph.height(); ++y) {
+        for (int x = 0; x < glyph.width(); ++x) {
+            if (glyph.pixel(x, y) == transparent)
+                glyph.setPixel(x, y, qRgba(0, 0, 0, 0));
+        }
+    }
+    const int half = glyph.width() / 2;
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, half, glyph.height())), QIcon::Normal);
+    icon.addPixmap(QPixmap::fromImage(glyph.copy(half, 0, half, glyph.height())), QIcon::Disabled);
+    return icon;
+}
+
+SpeedButton::SpeedButton(QWidget *parent, const QString &glyphName, const QString &hint) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(25, 25);
+    setIconSize(QSize(20, 20));
+    setIcon(glyphIcon(glyphName));
+    setHint(this, hint);
+}
+
+} // namespace platform

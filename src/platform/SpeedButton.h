@@ -1,0 +1,20 @@
+// A flat toolbar button whose glyph holds its normal and its disabled image side by side.
+#pragma once
+
+#include <QToolButton>
+
+namespace platform {
+
+class SpeedButton final : public QToolButton
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SpeedButton)
+
+public:
+    SpeedButton(QWidget *parent, const QString &glyphName, const QString &hint);
+};
+
+// The two halves of a glyph as an icon; its bottom-left colour is drawn transparent.
+QIcon glyphIcon(const QString &glyphName);
+
+} // namespace platform

@@ -1,0 +1,128 @@
+// Shared test fixtures.
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+ScriptedPrompts::ScriptedPrompts() { platform::setPromptHandler(this); }
+
+ScriptedPrompts::~ScriptedPrompts() { platform::setPromptHandler(nullptr); }
+
+QStringList ScriptedPrompts::texts() const
+{
+    QStringList out;
+    for (const auto &p : m_asked)
+        out.append(p.text);
+    return out;
+}
+
+QStringList ScriptedPrompts::errors() const
+{
+    QStringList out;
+    for (const auto &p : m_asked) {
+        if (p.icon == platform::Icon::Error)
+            out.append(p.text);
+    }
+    return out;
+}
+
+platform::Answer ScriptedPrompts::ask(QWidget *, const platform::Prompt &prompt)
+{
+    m_asked.append(prompt);
+    if (prompt.buttons == platform::Buttons::Ok)
+        return platform::Answer::Ok;
+    if (m_answers.isEmpty()) {
+        qWarning("Unexpected prompt answered Cancel: %s", qPrintable(prompt.text));
+        return prompt.buttons == platform::Buttons::YesNo ? platform::Answer::No : platform::Answer::Cancel;
+    }
+    return m_answers.takeFirst();
+}
+
+ScriptedFileDialogs::ScriptedFileDialogs()
+{
+    platform::setFileDialogHandler([this](platform::FileDialogKind, QWidget *, const QString &) {
+        ++m_shown;
+        std::optional<QString> chosen;
+        if (!m_paths.isEmpty()) {
+            const QString path = m_paths.takeFirst();
+            if (!path.isEmpty())
+                chosen = path;
+        }
+        return chosen;
+    });
+}
+
+ScriptedFileDialogs::~ScriptedFileDialogs() { platform::setFileDialogHandler({}); }
+
+QByteArray readBytes(const QByteArray &nativePath)
+{
+    QByteArray bytes;
+    const int fd = ::open(nativePath.constData(), O_RDONLY);
+    if (fd < 0)
+        return bytes;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, n);
+    ::close(fd);
+    return bytes;
+}
+
+void writeBytes(const QByteArray &nativePath, const QByteArray &bytes)
+{
+    const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY2(fd >= 0, nativePath.constData());
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+int runCommand(const QString &program, const QStringList &arguments, QByteArray *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(120000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool makeReachable(const QString &path)
+{
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                               QFileDevice::ReadOther | QFileDevice::ExeOther);
+}
+
+bool runProbeAsNobody(const QStringList &arguments, QByteArray *output, QString *whyNot)
+{
+    if (::geteuid() != 0) {
+        // Already unprivileged: the denial is real without changing user.
+        const int code = runCommand(QStringLiteral(QUENVAR_PROBE), arguments, output);
+        if (code < 0) {
+            *whyNot = QStringLiteral("the probe helper did not run");
+            return false;
+        }
+        return true;
+    }
+    QByteArray check;
+    if (runCommand(QStringLiteral("setpriv"),
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                    QStringLiteral(QUENVAR_PROBE)},
+                   &check) != 2) {
+        *whyNot = QStringLiteral("cannot run the probe as an unprivileged user (setpriv missing, or the build "
+                                 "folder is not reachable for user nobody): ") +
+                  QString::fromLocal8Bit(check);
+        return false;
+    }
+    QStringList all = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), QStringLiteral(QUENVAR_PROBE)};
+    all += arguments;
+    runCommand(QStringLiteral("setpriv"), all, output);
+    return true;
+}

@@ -1,0 +1,31 @@
+// A small helper that the tests run in a child process, often as an unprivileged user,
+// so that permission denials are real even when the tests themselves run as root.
+//   probe save PATH   writes "probe\r\n" to PATH through the save routine
+//   probe load PATH   loads PATH and prints its text
+#include "platform/Exception.h"
+#include "platform/TextFile.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc < 3)
+        return 2;
+    try {
+        if (std::strcmp(argv[1], "save") == 0) {
+            platform::saveFileBytes(QByteArray(argv[2]), QByteArray("probe\r\n"));
+            std::puts("saved");
+        } else if (std::strcmp(argv[1], "load") == 0) {
+            std::puts(platform::loadTextFile(QByteArray(argv[2])).text.toUtf8().constData());
+        } else {
+            return 2;
+        }
+    } catch (const Exception &e) {
+        std::printf("error: %s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,196 @@
+// Text files: lossless decoding, the encoding kept on save, CR LF, and saves that never
+// destroy the old file.
+#include "TestSupport.h"
+#include "platform/Exception.h"
+#include "platform/TextFile.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::TextEncoding;
+using platform::TextFormat;
+Q_DECLARE_METATYPE(platform::TextEncoding)
+
+class TextFileTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray path(const char *name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
+
+    static QString errorOf(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const Exception &e) {
+            return e.message();
+        }
+        return QString();
+    }
+
+private Q_SLOTS:
+    void everyByteComesBackAfterOpenAndSave_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<bool>("bom");
+
+        QByteArray high;
+        for (int b = 0x80; b <= 0xFF; ++b)
+            high.append(char(b));
+        QTest::newRow("UTF-16LE with BOM")
+                << QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0\xAC\x20\r\0\n\0", 22) << TextEncoding::Utf16LE << true;
+        QTest::newRow("UTF-16BE with BOM") << QByteArray("\xFE\xFF\0[\0x\0]\0\r\0\n", 14) << TextEncoding::Utf16BE
+                                           << true;
+        QTest::newRow("Windows-1252 with 0x80 to 0xFF")
+                << QByteArray("[s]\r\nv=" + high + "\r\n") << TextEncoding::Windows1252 << false;
+        QTest::newRow("invalid UTF-8") << QByteArray("a=\xC3\x28 \xE2\x82\r\nb=\xF0\x9F\r\n")
+                                       << TextEncoding::Windows1252 << false;
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[\xC3\xA9t\xC3\xA9]\r\nk=\xE2\x82\xAC\r\n")
+                                        << TextEncoding::Utf8 << true;
+        QTest::newRow("UTF-8 without BOM") << QByteArray("[\xD0\x96]\r\nk=\xC2\xA0v\r\n") << TextEncoding::Utf8
+                                           << false;
+        QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << false;
+    }
+
+    void everyByteComesBackAfterOpenAndSave()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(TextEncoding, encoding);
+        QFETCH(bool, bom);
+        writeBytes(path("round.ini"), bytes);
+
+        const platform::TextFileContents contents = platform::loadTextFile(path("round.ini"));
+        QCOMPARE(contents.format.encoding, encoding);
+        QCOMPARE(contents.format.byteOrderMark, bom);
+        QVERIFY(!contents.text.contains(QLatin1Char('\r')));
+        QVERIFY(contents.format.canEncode(contents.text));
+
+        platform::saveFileBytes(path("round.ini"), contents.format.encode(contents.text));
+        QCOMPARE(readBytes(path("round.ini")), bytes);
+    }
+
+    void lineBreaksAreReadAsOneAndWrittenAsCrLf_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("LF alone") << QByteArray("[a]\nx=1\n\ny=2");
+        QTest::newRow("CR alone") << QByteArray("[a]\rx=1\r\ry=2");
+        QTest::newRow("mixed") << QByteArray("[a]\r\nx=1\n\ry=2");
+    }
+
+    void lineBreaksAreReadAsOneAndWrittenAsCrLf()
+    {
+        QFETCH(QByteArray, bytes);
+        writeBytes(path("breaks.ini"), bytes);
+        const auto contents = platform::loadTextFile(path("breaks.ini"));
+        QCOMPARE(contents.text, QStringLiteral("[a]\nx=1\n\ny=2"));
+        platform::saveFileBytes(path("breaks.ini"), contents.format.encode(contents.text));
+        QCOMPARE(readBytes(path("breaks.ini")), QByteArray("[a]\r\nx=1\r\n\r\ny=2"));
+    }
+
+    void charactersOutsideTheEncodingAreNoticed()
+    {
+        const TextFormat ansi{TextEncoding::Windows1252, false};
+        QVERIFY(ansi.canEncode(QStringLiteral("caf\u00E9 \u20AC")));
+        QVERIFY(!ansi.canEncode(QStringLiteral("snow \u2603")));
+        QVERIFY(TextFormat{}.canEncode(QStringLiteral("snow \u2603")));
+    }
+
+    void unreadableFilesGiveClearErrors()
+    {
+        QCOMPARE(errorOf([&] { platform::loadTextFile(path("missing.ini")); }),
+                 QStringLiteral("Cannot open file %1").arg(m_dir.filePath(QStringLiteral("missing.ini"))));
+        QCOMPARE(errorOf([&] { platform::loadTextFile(QFile::encodeName(m_dir.path())); }),
+                 QStringLiteral("Cannot open file %1").arg(m_dir.path()));
+        writeBytes(path("binary.ini"), QByteArray("MZ\0\0\x01\x02", 6));
+        QVERIFY(errorOf([&] { platform::loadTextFile(path("binary.ini")); }).endsWith(QLatin1String("not a text file")));
+    }
+
+    void aNameThatIsNotUtf8IsOpenedAndSaved()
+    {
+        const QByteArray name = path("caf\xE9.ini");
+        writeBytes(name, "[x]\r\n");
+        auto contents = platform::loadTextFile(name);
+        QCOMPARE(contents.text, QStringLiteral("[x]\n"));
+        platform::saveFileBytes(name, contents.format.encode(contents.text + QStringLiteral("y=1")));
+        QCOMPARE(readBytes(name), QByteArray("[x]\r\ny=1"));
+        QCOMPARE(errorOf([&] { platform::loadTextFile(path("nothere\xFF.ini")); }),
+                 QStringLiteral("Cannot open file %1/nothere\\xff.ini").arg(m_dir.path()));
+        ::unlink(name.constData()); // QDir cannot see such a name to clean it up
+    }
+
+    void saveKeepsPermissionsAndWritesThroughALink()
+    {
+        const QByteArray target = path("target.ini");
+        writeBytes(target, "old");
+        QCOMPARE(::chmod(target.constData(), 0640), 0);
+        QCOMPARE(::symlink("target.ini", path("link.ini").constData()), 0);
+
+        platform::saveFileBytes(path("link.ini"), "new");
+
+        struct stat st;
+        QCOMPARE(::lstat(path("link.ini").constData(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(readBytes(target), QByteArray("new"));
+        QCOMPARE(::stat(target.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+    }
+
+    void aFileWithSeveralHardLinksIsWrittenInPlace()
+    {
+        writeBytes(path("one.ini"), "old");
+        QCOMPARE(::link(path("one.ini").constData(), path("two.ini").constData()), 0);
+        platform::saveFileBytes(path("one.ini"), "new");
+        QCOMPARE(readBytes(path("two.ini")), QByteArray("new"));
+    }
+
+    void saveToAMissingFolderCannotCreate()
+    {
+        QCOMPARE(errorOf([&] { platform::saveFileBytes(path("no/such.ini"), "x"); }),
+                 QStringLiteral("Cannot create file %1").arg(m_dir.filePath(QStringLiteral("no/such.ini"))));
+        QCOMPARE(errorOf([&] { platform::saveFileBytes(QByteArray(), "x"); }), QStringLiteral("Cannot create file "));
+    }
+
+    void aSaveThatFailsPartWayLeavesTheOldFileWhole()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to mount a small tmpfs that can run full");
+        QTemporaryDir mountPoint;
+        if (::mount("tmpfs", mountPoint.path().toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("cannot mount a tmpfs here");
+        const QByteArray file = QFile::encodeName(mountPoint.path()) + "/full.ini";
+        writeBytes(file, "[old]\r\nkeep=me\r\n");
+
+        const QString error = errorOf([&] { platform::saveFileBytes(file, QByteArray(256 * 1024, 'x')); });
+        const QByteArray after = readBytes(file);
+        ::umount(mountPoint.path().toLocal8Bit().constData());
+
+        QCOMPARE(error, QStringLiteral("Failed to Save Stream"));
+        QCOMPARE(after, QByteArray("[old]\r\nkeep=me\r\n"));
+    }
+
+    void aReadOnlyFileCannotBeCreated()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeReachable(dir.path()));
+        const QString file = dir.filePath(QStringLiteral("locked.ini"));
+        writeBytes(QFile::encodeName(file), "[old]\r\n");
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+
+        QByteArray output;
+        QString whyNot;
+        if (!runProbeAsNobody({QStringLiteral("save"), file}, &output, &whyNot))
+            QSKIP(qPrintable(whyNot));
+        QCOMPARE(output.trimmed(), QByteArray("error: Cannot create file " + file.toUtf8()));
+        QCOMPARE(readBytes(QFile::encodeName(file)), QByteArray("[old]\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TextFileTest)
+#include "tst_textfile.moc"
