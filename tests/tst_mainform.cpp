@@ -1,1 +1,424 @@
+// The main frame and its document windows, driven for real on the offscreen platform.
+#include "TestSupport.h"
+#include "forms/Main.h"
+#include "forms/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Printing.h"
+#include "platform/SimpleStatusBar.h"
+#include "platform/SpeedButton.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+using platform::Answer;
+
+namespace {
+
+QStringList menuTitles(QMenuBar *bar)
+{
+    QStringList titles;
+    for (QAction *a : bar->actions())
+        titles.append(a->text());
+    return titles;
+}
+
+QStringList itemTexts(QMenu *menu)
+{
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+QMenu *barMenu(QMenuBar *bar, const QString &title)
+{
+    for (QAction *a : bar->actions()) {
+        if (a->text() == title)
+            return a->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MainFormTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TMainForm> m_frame;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+    std::unique_ptr<ScriptedFileDialogs> m_dialogs;
+
+    QString file(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        writeBytes(QFile::encodeName(path), bytes);
+        return path;
+    }
+
+    TEditForm *open(const QString &path)
+    {
+        m_dialogs->choose(path);
+        m_frame->FileOpenItem->trigger();
+        QCoreApplication::processEvents();
+        return m_frame->ActiveMDIChild();
+    }
+
+    QList<bool> documentCommandStates() const
+    {
+        TMainForm &f = *m_frame;
+        return {f.FileCloseItem->isEnabled(), f.FileSaveItem->isEnabled(), f.FileSaveAsItem->isEnabled(),
+                f.CutItem->isEnabled(),       f.CopyItem->isEnabled(),     f.PasteItem->isEnabled(),
+                f.Selectall1->isEnabled(),    f.SaveBtn->isEnabled(),      f.CutBtn->isEnabled(),
+                f.CopyBtn->isEnabled(),       f.PasteBtn->isEnabled(),     f.WindowCascadeItem->isEnabled(),
+                f.WindowTileItem->isEnabled(), f.WindowArrangeItem->isEnabled(),
+                f.WindowMinimizeItem->isEnabled(), f.CloseAll1->isEnabled()};
+    }
+
+    QList<bool> alwaysEnabledStates() const
+    {
+        TMainForm &f = *m_frame;
+        return {f.FileOpenItem->isEnabled(), f.FileExitItem->isEnabled(), f.HelpAboutItem->isEnabled(),
+                f.OpenBtn->isEnabled(), f.ExitBtn->isEnabled()};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { platform::initializeApplication(); }
+
+    void init()
+    {
+        m_prompts = std::make_unique<ScriptedPrompts>();
+        m_dialogs = std::make_unique<ScriptedFileDialogs>();
+        m_frame = std::make_unique<TMainForm>();
+        MainForm = m_frame.get();
+        m_frame->resize(800, 600);
+        m_frame->show();
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+
+    void cleanup()
+    {
+        m_frame.reset();
+        QTest::qWait(1);
+        m_dialogs.reset();
+        m_prompts.reset();
+        platform::setPrintToFile(QString());
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+                             [](QWidget *w) { return w->isVisible(); }));
+    }
+
+    void startsWithDocumentCommandsDisabledAndAnEmptyStatusLine()
+    {
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Quenvar"));
+        QCOMPARE(m_frame->SB1->SimpleText(), QString());
+        QVERIFY(!documentCommandStates().contains(true));
+        QVERIFY(!alwaysEnabledStates().contains(false));
+        QCOMPARE(m_frame->OpenBtn->toolTip(), QStringLiteral("Open"));
+        QCOMPARE(m_frame->ExitBtn->toolTip(), QStringLiteral("Exit"));
+    }
+
+    void documentCommandsFollowWhetherADocumentWindowExists()
+    {
+        TEditForm *doc = open(file(QStringLiteral("a.ini"), "[a]\r\n"));
+        QVERIFY(doc);
+        QTRY_VERIFY(!documentCommandStates().contains(false));
+
+        doc->close();
+        QTRY_COMPARE(m_frame->MDIChildCount(), 0);
+        QTRY_VERIFY(!documentCommandStates().contains(true));
+        QVERIFY(!alwaysEnabledStates().contains(false));
+    }
+
+    void menuBarMergesTheActiveDocumentsMenus()
+    {
+        QCOMPARE(menuTitles(m_frame->MainMenu1),
+                 QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Window"),
+                              QStringLiteral("&Help")}));
+        QCOMPARE(itemTexts(barMenu(m_frame->MainMenu1, QStringLiteral("&File"))),
+                 QStringList({QStringLiteral("&Open"), QStringLiteral("&Close"), QStringLiteral("&Save"),
+                              QStringLiteral("Save &As..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
+
+        TEditForm *doc = open(file(QStringLiteral("m.ini"), "[m]\r\n"));
+        QVERIFY(doc);
+        QTRY_COMPARE(m_frame->MainMenu1->actions().first(), doc->File1->menuAction());
+        QCOMPARE(menuTitles(m_frame->MainMenu1),
+                 QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Window"),
+                              QStringLiteral("&Help")}));
+        QCOMPARE(itemTexts(barMenu(m_frame->MainMenu1, QStringLiteral("&File"))),
+                 QStringList({QStringLiteral("&Close"), QStringLiteral("&Save"), QStringLiteral("Save &As"),
+                              QStringLiteral("-"), QStringLiteral("Print")}));
+
+        doc->close();
+        QTRY_COMPARE(m_frame->MainMenu1->actions().first(), m_frame->File1->menuAction());
+    }
+
+    void statusLineFollowsTheHighlightedMenuItem()
+    {
+        QMenu *menu = m_frame->File1;
+        menu->popup(m_frame->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(m_frame->FileOpenItem);
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QStringLiteral("Open an existing file"));
+        menu->setActiveAction(m_frame->FileExitItem);
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QStringLiteral("Exit the application"));
+        menu->hide();
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QString());
+    }
+
+    void restingOnAToolbarButtonEmptiesTheStatusLine()
+    {
+        m_frame->SB1->setSimpleText(QStringLiteral("something"));
+        platform::Application::instance().setHint(QStringLiteral("something"));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(m_frame->ExitBtn, &enter);
+        QCOMPARE(m_frame->SB1->SimpleText(), QString());
+    }
+
+    void cutAndPasteMarkTheDocumentModifiedAndCopyDoesNot()
+    {
+        TEditForm *doc = open(file(QStringLiteral("c.ini"), "[c]\r\nk=v\r\n"));
+        QVERIFY(doc);
+        QCOMPARE(doc->ESB1->SimpleText(), QStringLiteral(" "));
+
+        m_frame->CopyItem->trigger();
+        QVERIFY(!doc->IsModified());
+
+        m_frame->CutItem->trigger(); // nothing selected
+        QVERIFY(doc->IsModified());
+        QCOMPARE(doc->ESB1->SimpleText(), QStringLiteral("Modified"));
+        QCOMPARE(doc->EditorText(), QStringLiteral("[c]\nk=v\n"));
+
+        doc->SaveFile();
+        QVERIFY(!doc->IsModified());
+        QGuiApplication::clipboard()->clear();
+        m_frame->PasteItem->trigger(); // empty clipboard
+        QVERIFY(doc->IsModified());
+        QCOMPARE(doc->EditorText(), QStringLiteral("[c]\nk=v\n"));
+
+        m_frame->Selectall1->trigger();
+        m_frame->CutItem->trigger();
+        QCOMPARE(doc->EditorText(), QString());
+        m_frame->PasteItem->trigger();
+        QCOMPARE(doc->EditorText(), QStringLiteral("[c]\nk=v\n"));
+    }
+
+    void typingThenUndoingLeavesTheDocumentModified()
+    {
+        TEditForm *doc = open(file(QStringLiteral("u.ini"), "[u]\r\n"));
+        QVERIFY(doc);
+        QTest::keyClick(doc->RE1, Qt::Key_X);
+        QVERIFY(doc->IsModified());
+        doc->RE1->undo();
+        QCOMPARE(doc->EditorText(), QStringLiteral("[u]\n"));
+        QVERIFY(doc->IsModified());
+    }
+
+    void saveWritesCrLfAndSaveAsLeavesTheOldFileAlone()
+    {
+        const QString oldPath = file(QStringLiteral("old.ini"), "[a]\nx=1\n");
+        TEditForm *doc = open(oldPath);
+        QVERIFY(doc);
+        doc->Save1Click(doc);
+        QCOMPARE(readBytes(QFile::encodeName(oldPath)), QByteArray("[a]\r\nx=1\r\n"));
+
+        doc->RE1->appendPlainText(QStringLiteral("y=2"));
+        const QString newPath = m_dir.filePath(QStringLiteral("new.ini"));
+        m_dialogs->choose(newPath);
+        doc->SaveAs1->trigger();
+        QCOMPARE(doc->windowTitle(), newPath);
+        QCOMPARE(doc->DocumentName(), newPath);
+        QVERIFY(!doc->IsModified());
+        QCOMPARE(readBytes(QFile::encodeName(newPath)), QByteArray("[a]\r\nx=1\r\n\r\ny=2"));
+        QCOMPARE(readBytes(QFile::encodeName(oldPath)), QByteArray("[a]\r\nx=1\r\n"));
+
+        m_dialogs->cancel();
+        m_frame->FileSaveAsItemClick(m_frame.get());
+        QCOMPARE(doc->DocumentName(), newPath);
+    }
+
+    void aMissingFileLeavesAnEmptyWindowBehindTheError()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("gone.ini"));
+        TEditForm *doc = open(missing);
+        QVERIFY(doc);
+        QCOMPARE(m_prompts->errors(), QStringList(QStringLiteral("Cannot open file %1.").arg(missing)));
+        QCOMPARE(m_prompts->asked().first().caption, QStringLiteral("Quenvar"));
+        QCOMPARE(doc->windowTitle(), QStringLiteral("INI File"));
+        QCOMPARE(doc->EditorText(), QString());
+        QCOMPARE(doc->ESB1->SimpleText(), QString());
+        QVERIFY(!doc->IsModified());
+        QCOMPARE(doc->DocumentName(), missing);
+
+        doc->SaveFile(); // creates the file with the editor's text
+        QCOMPARE(readBytes(QFile::encodeName(missing)), QByteArray());
+    }
+
+    void theCloseQuestionAlwaysAsks_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::newRow("Yes saves and closes") << Answer::Yes << true << QByteArray("[q]\r\n\r\nedited");
+        QTest::newRow("No closes without saving") << Answer::No << true << QByteArray("[q]\n");
+        QTest::newRow("Cancel keeps the window") << Answer::Cancel << false << QByteArray("[q]\n");
+    }
+
+    void theCloseQuestionAlwaysAsks()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, closed);
+        QFETCH(QByteArray, onDisk);
+        const QString path = file(QStringLiteral("q.ini"), "[q]\n");
+        TEditForm *doc = open(path);
+        QVERIFY(doc);
+        QPointer<TEditForm> alive(doc);
+        doc->RE1->appendPlainText(QStringLiteral("edited"));
+
+        m_prompts->answer(answer);
+        doc->Close1->trigger();
+        QCOMPARE(m_prompts->texts(), QStringList(QStringLiteral("Save changes to %1?").arg(path)));
+        QCOMPARE(m_prompts->asked().first().caption, QStringLiteral("Please Confirm"));
+        QCOMPARE(m_prompts->asked().first().defaultAnswer, Answer::Yes);
+        QCOMPARE(m_prompts->asked().first().icon, platform::Icon::None);
+        QTest::qWait(1);
+        QCOMPARE(alive.isNull(), closed);
+        QCOMPARE(readBytes(QFile::encodeName(path)), onDisk);
+    }
+
+    void theCloseQuestionAsksAboutAnUnchangedDocumentToo()
+    {
+        TEditForm *doc = open(file(QStringLiteral("same.ini"), "[s]\n"));
+        QVERIFY(doc);
+        m_prompts->answer(Answer::Cancel);
+        doc->Close1->trigger();
+        QCOMPARE(m_prompts->asked().size(), 1);
+    }
+
+    void theCloseBoxClosesAModifiedDocumentWithoutAsking()
+    {
+        const QString path = file(QStringLiteral("box.ini"), "[b]\n");
+        TEditForm *doc = open(path);
+        QVERIFY(doc);
+        doc->RE1->appendPlainText(QStringLiteral("lost"));
+        QPointer<TEditForm> alive(doc);
+        doc->close();
+        QTRY_VERIFY(alive.isNull());
+        QVERIFY(m_prompts->asked().isEmpty());
+        QCOMPARE(readBytes(QFile::encodeName(path)), QByteArray("[b]\n"));
+    }
+
+    void theSameFileOpensInTwoIndependentWindows()
+    {
+        const QString path = file(QStringLiteral("twice.ini"), "[t]\n");
+        TEditForm *first = open(path);
+        TEditForm *second = open(path);
+        QVERIFY(first && second && first != second);
+        QCOMPARE(m_frame->MDIChildCount(), 2);
+        QCOMPARE(m_frame->MDIChildren(0), second);
+        QCOMPARE(m_frame->MDIChildren(1), first);
+        second->RE1->setPlainText(QStringLiteral("second"));
+        second->SaveFile();
+        QCOMPARE(first->EditorText(), QStringLiteral("[t]\n"));
+        QCOMPARE(readBytes(QFile::encodeName(path)), QByteArray("second"));
+    }
+
+    void aNameThatIsNotUtf8IsOpenedEditedAndSaved()
+    {
+        const QByteArray native = QFile::encodeName(m_dir.path()) + "/r\xE9sum\xE9.ini";
+        writeBytes(native, "[r]\r\n");
+        TEditForm *doc = m_frame->NewEditForm();
+        doc->OpenFile(platform::FilePath::fromNative(native));
+        QCOMPARE(doc->windowTitle(), m_dir.path() + QStringLiteral("/r\\xe9sum\\xe9.ini"));
+        doc->RE1->appendPlainText(QStringLiteral("k=1"));
+        doc->SaveFile();
+        QCOMPARE(readBytes(native), QByteArray("[r]\r\n\r\nk=1"));
+        ::unlink(native.constData());
+    }
+
+    void textTheEncodingCannotHoldIsNeverReplacedSilently()
+    {
+        const QString path = file(QStringLiteral("ansi.ini"), "k=caf\xE9\r\n");
+        TEditForm *doc = open(path);
+        QVERIFY(doc);
+        doc->RE1->appendPlainText(QStringLiteral("snow=\u2603"));
+
+        m_prompts->answer(Answer::No);
+        doc->Save1->trigger();
+        QVERIFY(doc->IsModified());
+        QCOMPARE(readBytes(QFile::encodeName(path)), QByteArray("k=caf\xE9\r\n"));
+        QVERIFY(m_prompts->errors().isEmpty());
+
+        m_prompts->answer(Answer::Yes);
+        doc->Save1->trigger();
+        QVERIFY(!doc->IsModified());
+        QCOMPARE(readBytes(QFile::encodeName(path)), QByteArray("k=caf\xC3\xA9\r\n\r\nsnow=\xE2\x98\x83"));
+    }
+
+    void printingSendsTheTextToOneJobTitledWithThePath()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        TEditForm *doc = open(file(QStringLiteral("print.ini"), "[Printed]\r\nkey=value\r\n"));
+        QVERIFY(doc);
+        const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
+        platform::setPrintToFile(pdf);
+        doc->Print1->trigger();
+        QVERIFY(m_prompts->errors().isEmpty());
+        QByteArray text;
+        QCOMPARE(runCommand(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &text), 0);
+        QVERIFY2(text.contains("[Printed]") && text.contains("key=value"), text.constData());
+        QByteArray info;
+        runCommand(QStringLiteral("pdfinfo"), {pdf}, &info);
+        QVERIFY2(info.contains("print.ini"), info.constData());
+    }
+
+    void minimizeAllThenArrangeIconsLinesThemUpAtTheBottom()
+    {
+        QList<TEditForm *> docs;
+        for (int i = 0; i < 3; ++i)
+            docs.append(open(file(QStringLiteral("w%1.ini").arg(i), "[w]\n")));
+        docs.first()->showMinimized();
+        m_frame->WindowMinimizeItem->trigger();
+        for (TEditForm *doc : docs)
+            QVERIFY(doc->isMinimized());
+        m_frame->WindowArrangeItem->trigger();
+        const int bottom = m_frame->ClientWindow()->viewport()->height();
+        QSet<int> lefts;
+        for (TEditForm *doc : docs) {
+            QCOMPARE(doc->geometry().bottom() + 1, bottom);
+            lefts.insert(doc->x());
+        }
+        QCOMPARE(lefts.size(), 3);
+    }
+
+    void tileStacksTheWindowsAndCascadeOverlapsThem()
+    {
+        QList<TEditForm *> docs;
+        for (int i = 0; i < 3; ++i)
+            docs.append(open(file(QStringLiteral("t%1.ini").arg(i), "[t]\n")));
+        m_frame->WindowTileItem->trigger();
+        const int width = m_frame->ClientWindow()->viewport()->width();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(docs[i]->width(), width);
+            if (i > 0)
+                QCOMPARE(docs[i]->y(), docs[i - 1]->y() + docs[i - 1]->height());
+        }
+        m_frame->WindowCascadeItem->trigger();
+        QVERIFY(docs[1]->x() > docs[0]->x() && docs[1]->y() > docs[0]->y());
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "tst_mainform.moc"

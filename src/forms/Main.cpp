@@ -346,8 +346,12 @@ void TMainForm::WindowArrangeItemClick(QObject *) { platform::arrangeIcons(m_cli
 
 void TMainForm::WindowMinimizeItemClick(QObject *)
 {
-    for (int i = MDIChildCount() - 1; i >= 0; --i) {
-        if (TEditForm *child = MDIChildren(i))
+    // Minimising a window may activate another and reorder the list, so take it first.
+    QList<TEditForm *> children;
+    for (int i = MDIChildCount() - 1; i >= 0; --i)
+        children.append(MDIChildren(i));
+    for (TEditForm *child : children) {
+        if (child)
             child->showMinimized();
     }
 }

@@ -1,9 +1,13 @@
 // Hint routing from Qt's status tips and enter/leave events.
 #include "platform/Application.h"
 
+#include "platform/Resources.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QMenu>
 #include <QStatusTipEvent>
 #include <QWidget>
@@ -70,6 +74,14 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void initializeApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Quenvar"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quenvar"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(loadBitmap(QStringLiteral("QUENVAR")))));
+    Application::instance();
 }
 
 Screen &Screen::instance()

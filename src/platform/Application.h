@@ -45,6 +45,9 @@ public:
     TNotifyEvent OnActiveFormChange;
 };
 
+// Initialises the application object: its title "Quenvar", its icon and the hint routing.
+void initializeApplication();
+
 // "Short|long": the short part is the tooltip, the long part the status line's text.
 QString shortHint(const QString &hint);
 QString longHint(const QString &hint);
