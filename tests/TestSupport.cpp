@@ -8,9 +8,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-ScriptedPrompts::ScriptedPrompts() { platform::setPromptHandler(this); }
+ScriptedPrompts::ScriptedPrompts()
+{
+    platform::setPromptHandler(this);
+}
 
-ScriptedPrompts::~ScriptedPrompts() { platform::setPromptHandler(nullptr); }
+ScriptedPrompts::~ScriptedPrompts()
+{
+    platform::setPromptHandler(nullptr);
+}
 
 QStringList ScriptedPrompts::texts() const
 {
@@ -56,7 +62,10 @@ ScriptedFileDialogs::ScriptedFileDialogs()
     });
 }
 
-ScriptedFileDialogs::~ScriptedFileDialogs() { platform::setFileDialogHandler({}); }
+ScriptedFileDialogs::~ScriptedFileDialogs()
+{
+    platform::setFileDialogHandler({});
+}
 
 QByteArray readBytes(const QByteArray &nativePath)
 {
@@ -95,8 +104,8 @@ int runCommand(const QString &program, const QStringList &arguments, QByteArray 
 bool makeReachable(const QString &path)
 {
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                               QFileDevice::ReadOther | QFileDevice::ExeOther);
+                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
 }
 
 bool runProbeAsNobody(const QStringList &arguments, QByteArray *output, QString *whyNot)

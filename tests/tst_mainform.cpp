@@ -77,12 +77,12 @@ private:
     QList<bool> documentCommandStates() const
     {
         TMainForm &f = *m_frame;
-        return {f.FileCloseItem->isEnabled(), f.FileSaveItem->isEnabled(), f.FileSaveAsItem->isEnabled(),
-                f.CutItem->isEnabled(),       f.CopyItem->isEnabled(),     f.PasteItem->isEnabled(),
-                f.Selectall1->isEnabled(),    f.SaveBtn->isEnabled(),      f.CutBtn->isEnabled(),
-                f.CopyBtn->isEnabled(),       f.PasteBtn->isEnabled(),     f.WindowCascadeItem->isEnabled(),
-                f.WindowTileItem->isEnabled(), f.WindowArrangeItem->isEnabled(),
-                f.WindowMinimizeItem->isEnabled(), f.CloseAll1->isEnabled()};
+        return {f.FileCloseItem->isEnabled(),  f.FileSaveItem->isEnabled(),      f.FileSaveAsItem->isEnabled(),
+                f.CutItem->isEnabled(),        f.CopyItem->isEnabled(),          f.PasteItem->isEnabled(),
+                f.Selectall1->isEnabled(),     f.SaveBtn->isEnabled(),           f.CutBtn->isEnabled(),
+                f.CopyBtn->isEnabled(),        f.PasteBtn->isEnabled(),          f.WindowCascadeItem->isEnabled(),
+                f.WindowTileItem->isEnabled(), f.WindowArrangeItem->isEnabled(), f.WindowMinimizeItem->isEnabled(),
+                f.CloseAll1->isEnabled()};
     }
 
     QList<bool> alwaysEnabledStates() const
@@ -143,9 +143,8 @@ private Q_SLOTS:
 
     void menuBarMergesTheActiveDocumentsMenus()
     {
-        QCOMPARE(menuTitles(m_frame->MainMenu1),
-                 QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Window"),
-                              QStringLiteral("&Help")}));
+        QCOMPARE(menuTitles(m_frame->MainMenu1), QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                                              QStringLiteral("&Window"), QStringLiteral("&Help")}));
         QCOMPARE(itemTexts(barMenu(m_frame->MainMenu1, QStringLiteral("&File"))),
                  QStringList({QStringLiteral("&Open"), QStringLiteral("&Close"), QStringLiteral("&Save"),
                               QStringLiteral("Save &As..."), QStringLiteral("-"), QStringLiteral("E&xit")}));
@@ -153,9 +152,8 @@ private Q_SLOTS:
         TEditForm *doc = open(file(QStringLiteral("m.ini"), "[m]\r\n"));
         QVERIFY(doc);
         QTRY_COMPARE(m_frame->MainMenu1->actions().first(), doc->File1->menuAction());
-        QCOMPARE(menuTitles(m_frame->MainMenu1),
-                 QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&Window"),
-                              QStringLiteral("&Help")}));
+        QCOMPARE(menuTitles(m_frame->MainMenu1), QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"),
+                                                              QStringLiteral("&Window"), QStringLiteral("&Help")}));
         QCOMPARE(itemTexts(barMenu(m_frame->MainMenu1, QStringLiteral("&File"))),
                  QStringList({QStringLiteral("&Close"), QStringLiteral("&Save"), QStringLiteral("Save &As"),
                               QStringLiteral("-"), QStringLiteral("Print")}));

@@ -44,17 +44,17 @@ private Q_SLOTS:
         for (int b = 0x80; b <= 0xFF; ++b)
             high.append(char(b));
         QTest::newRow("UTF-16LE with BOM")
-                << QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0\xAC\x20\r\0\n\0", 22) << TextEncoding::Utf16LE << true;
-        QTest::newRow("UTF-16BE with BOM") << QByteArray("\xFE\xFF\0[\0x\0]\0\r\0\n", 14) << TextEncoding::Utf16BE
-                                           << true;
+            << QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0\xAC\x20\r\0\n\0", 22) << TextEncoding::Utf16LE << true;
+        QTest::newRow("UTF-16BE with BOM")
+            << QByteArray("\xFE\xFF\0[\0x\0]\0\r\0\n", 14) << TextEncoding::Utf16BE << true;
         QTest::newRow("Windows-1252 with 0x80 to 0xFF")
-                << QByteArray("[s]\r\nv=" + high + "\r\n") << TextEncoding::Windows1252 << false;
+            << QByteArray("[s]\r\nv=" + high + "\r\n") << TextEncoding::Windows1252 << false;
         QTest::newRow("invalid UTF-8") << QByteArray("a=\xC3\x28 \xE2\x82\r\nb=\xF0\x9F\r\n")
                                        << TextEncoding::Windows1252 << false;
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[\xC3\xA9t\xC3\xA9]\r\nk=\xE2\x82\xAC\r\n")
                                         << TextEncoding::Utf8 << true;
-        QTest::newRow("UTF-8 without BOM") << QByteArray("[\xD0\x96]\r\nk=\xC2\xA0v\r\n") << TextEncoding::Utf8
-                                           << false;
+        QTest::newRow("UTF-8 without BOM")
+            << QByteArray("[\xD0\x96]\r\nk=\xC2\xA0v\r\n") << TextEncoding::Utf8 << false;
         QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << false;
     }
 
@@ -108,7 +108,8 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { platform::loadTextFile(QFile::encodeName(m_dir.path())); }),
                  QStringLiteral("Cannot open file %1").arg(m_dir.path()));
         writeBytes(path("binary.ini"), QByteArray("MZ\0\0\x01\x02", 6));
-        QVERIFY(errorOf([&] { platform::loadTextFile(path("binary.ini")); }).endsWith(QLatin1String("not a text file")));
+        QVERIFY(
+            errorOf([&] { platform::loadTextFile(path("binary.ini")); }).endsWith(QLatin1String("not a text file")));
     }
 
     void aNameThatIsNotUtf8IsOpenedAndSaved()

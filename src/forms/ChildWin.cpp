@@ -14,7 +14,10 @@ TMDIChild::TMDIChild(QMdiArea *clientWindow) : QMdiSubWindow(nullptr)
     clientWindow->addSubWindow(this);
 }
 
-void TMDIChild::FormClose(QObject *, TCloseAction &Action) { Action = caFree; }
+void TMDIChild::FormClose(QObject *, TCloseAction &Action)
+{
+    Action = caFree;
+}
 
 void TMDIChild::closeEvent(QCloseEvent *event)
 {

@@ -63,8 +63,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     createToolbar();
     createStatusLine();
 
-    OpenDialog = std::make_unique<platform::FileDialog>(platform::FileDialogKind::Open,
-                                                        QStringLiteral("All files (*)"));
+    OpenDialog =
+        std::make_unique<platform::FileDialog>(platform::FileDialogKind::Open, QStringLiteral("All files (*)"));
     SaveDialog = std::make_unique<platform::FileDialog>(platform::FileDialogKind::Save, QString());
 
     connect(m_clientWindow, &QMdiArea::subWindowActivated, this, [this] {
@@ -97,8 +97,8 @@ void TMainForm::createMenus()
     CutItem = addItem(Edit1, QStringLiteral("Cu&t"), QStringLiteral("Cut to clipboard"), false);
     CopyItem = addItem(Edit1, QStringLiteral("&Copy"), QStringLiteral("Copy to clipboard"), false);
     PasteItem = addItem(Edit1, QStringLiteral("&Paste"), QStringLiteral("Paste from clipboard"), false);
-    Selectall1 = addItem(Edit1, QStringLiteral("&Select all"), QStringLiteral("Select all text in current window"),
-                         false);
+    Selectall1 =
+        addItem(Edit1, QStringLiteral("&Select all"), QStringLiteral("Select all text in current window"), false);
 
     Window1 = addMenu(MainMenu1, this, QStringLiteral("&Window"),
                       QStringLiteral("Window related commands such as Tile and Cascade"), 8);
@@ -188,13 +188,15 @@ void TMainForm::createStatusLine()
     setStatusBar(SB1);
 }
 
-QList<QMenu *> TMainForm::frameMenus() const { return {File1, Edit1, Window1, Help1}; }
+QList<QMenu *> TMainForm::frameMenus() const
+{
+    return {File1, Edit1, Window1, Help1};
+}
 
 void TMainForm::mergeMenus()
 {
     auto *active = ActiveMDIChild();
-    platform::showMenus(MainMenu1,
-                        active ? platform::mergedMenus(frameMenus(), active->menus()) : frameMenus());
+    platform::showMenus(MainMenu1, active ? platform::mergedMenus(frameMenus(), active->menus()) : frameMenus());
 }
 
 void TMainForm::updateWindowList()
@@ -222,7 +224,10 @@ void TMainForm::updateWindowList()
     Window1->addActions(entries);
 }
 
-int TMainForm::MDIChildCount() const { return int(m_clientWindow->subWindowList().size()); }
+int TMainForm::MDIChildCount() const
+{
+    return int(m_clientWindow->subWindowList().size());
+}
 
 TEditForm *TMainForm::MDIChildren(int index) const
 {
@@ -232,17 +237,23 @@ TEditForm *TMainForm::MDIChildren(int index) const
     return qobject_cast<TEditForm *>(history.at(history.size() - 1 - index));
 }
 
-TEditForm *TMainForm::ActiveMDIChild() const { return qobject_cast<TEditForm *>(m_clientWindow->currentSubWindow()); }
+TEditForm *TMainForm::ActiveMDIChild() const
+{
+    return qobject_cast<TEditForm *>(m_clientWindow->currentSubWindow());
+}
 
 TEditForm *TMainForm::NewEditForm()
 {
     auto *form = new TEditForm(m_clientWindow);
     form->OnSaveAs = [this](QObject *sender) { FileSaveAsItemClick(sender); };
     // Once a window has gone, the active form has changed even if Qt activated nothing new.
-    connect(form, &QObject::destroyed, this, [this] {
-        mergeMenus();
-        platform::Screen::instance().activeFormChanged();
-    }, Qt::QueuedConnection);
+    connect(
+        form, &QObject::destroyed, this,
+        [this] {
+            mergeMenus();
+            platform::Screen::instance().activeFormChanged();
+        },
+        Qt::QueuedConnection);
     m_clientWindow->setActiveSubWindow(form);
     return form;
 }
@@ -265,9 +276,15 @@ void TMainForm::FormCreate(QObject *)
     platform::Screen::instance().OnActiveFormChange = [this](QObject *sender) { UpdateMenuItems(sender); };
 }
 
-void TMainForm::FormDestroy(QObject *) { platform::Screen::instance().OnActiveFormChange = nullptr; }
+void TMainForm::FormDestroy(QObject *)
+{
+    platform::Screen::instance().OnActiveFormChange = nullptr;
+}
 
-void TMainForm::DisplayHint(QObject *) { SB1->setSimpleText(platform::Application::instance().Hint()); }
+void TMainForm::DisplayHint(QObject *)
+{
+    SB1->setSimpleText(platform::Application::instance().Hint());
+}
 
 void TMainForm::UpdateMenuItems(QObject *)
 {
@@ -308,7 +325,10 @@ void TMainForm::FileSaveAsItemClick(QObject *)
     active->Save1Click(active);
 }
 
-void TMainForm::FileExitItemClick(QObject *) { close(); }
+void TMainForm::FileExitItemClick(QObject *)
+{
+    close();
+}
 
 void TMainForm::CutItemClick(QObject *)
 {
@@ -338,11 +358,20 @@ void TMainForm::Selectall1Click(QObject *)
         active->RE1->selectAll();
 }
 
-void TMainForm::WindowCascadeItemClick(QObject *) { m_clientWindow->cascadeSubWindows(); }
+void TMainForm::WindowCascadeItemClick(QObject *)
+{
+    m_clientWindow->cascadeSubWindows();
+}
 
-void TMainForm::WindowTileItemClick(QObject *) { platform::tileHorizontally(m_clientWindow); }
+void TMainForm::WindowTileItemClick(QObject *)
+{
+    platform::tileHorizontally(m_clientWindow);
+}
 
-void TMainForm::WindowArrangeItemClick(QObject *) { platform::arrangeIcons(m_clientWindow); }
+void TMainForm::WindowArrangeItemClick(QObject *)
+{
+    platform::arrangeIcons(m_clientWindow);
+}
 
 void TMainForm::WindowMinimizeItemClick(QObject *)
 {

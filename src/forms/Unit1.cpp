@@ -86,9 +86,15 @@ void TEditForm::createMenus()
     });
 }
 
-QList<QMenu *> TEditForm::menus() const { return {File1}; }
+QList<QMenu *> TEditForm::menus() const
+{
+    return {File1};
+}
 
-void TEditForm::OpenFile(const QString &path) { OpenFile(platform::FilePath::fromDisplay(path)); }
+void TEditForm::OpenFile(const QString &path)
+{
+    OpenFile(platform::FilePath::fromDisplay(path));
+}
 
 void TEditForm::OpenFile(const platform::FilePath &path)
 {
@@ -109,7 +115,7 @@ void TEditForm::SaveFile()
         prompt.caption = QStringLiteral("Please Confirm");
         prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
                                      "Save it as UTF-8 instead?")
-                              .arg(FFileName.display, format.name());
+                          .arg(FFileName.display, format.name());
         prompt.buttons = platform::Buttons::YesNo;
         prompt.defaultAnswer = platform::Answer::Yes;
         prompt.icon = platform::Icon::Warning;
@@ -128,7 +134,10 @@ void TEditForm::SetModified(bool value)
     ESB1->setSimpleText(value ? QStringLiteral("Modified") : QStringLiteral(" "));
 }
 
-void TEditForm::SetFileName(const QString &path) { SetFileName(platform::FilePath::fromDisplay(path)); }
+void TEditForm::SetFileName(const QString &path)
+{
+    SetFileName(platform::FilePath::fromDisplay(path));
+}
 
 void TEditForm::SetFileName(const platform::FilePath &path)
 {
@@ -144,7 +153,10 @@ QString TEditForm::EditorText() const
     return text;
 }
 
-void TEditForm::RE1Change(QObject *) { SetModified(true); }
+void TEditForm::RE1Change(QObject *)
+{
+    SetModified(true);
+}
 
 void TEditForm::Close1Click(QObject *)
 {
@@ -156,6 +168,12 @@ void TEditForm::Close1Click(QObject *)
     close();
 }
 
-void TEditForm::Save1Click(QObject *) { SaveFile(); }
+void TEditForm::Save1Click(QObject *)
+{
+    SaveFile();
+}
 
-void TEditForm::Print1Click(QObject *) { platform::printPlainText(RE1, FFileName.display); }
+void TEditForm::Print1Click(QObject *)
+{
+    platform::printPlainText(RE1, FFileName.display);
+}

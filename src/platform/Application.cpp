@@ -40,7 +40,10 @@ Application &Application::instance()
     return *application;
 }
 
-Application::Application() { qApp->installEventFilter(this); }
+Application::Application()
+{
+    qApp->installEventFilter(this);
+}
 
 void Application::setHint(const QString &hint)
 {
@@ -120,6 +123,9 @@ void setHint(QAction *action, const QString &hint)
     action->setToolTip(shortHint(hint));
 }
 
-void setHint(QMenu *menu, const QString &hint) { setHint(menu->menuAction(), hint); }
+void setHint(QMenu *menu, const QString &hint)
+{
+    setHint(menu->menuAction(), hint);
+}
 
 } // namespace platform

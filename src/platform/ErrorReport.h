@@ -17,7 +17,7 @@ void reportError(const QString &message);
 void reportCurrentException() noexcept;
 
 // Runs a handler so that no exception leaves it: errors end the handler and are reported.
-template<typename Handler>
+template <typename Handler>
 void guarded(Handler &&handler) noexcept
 {
     try {

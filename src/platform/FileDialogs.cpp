@@ -9,7 +9,10 @@ namespace {
 FileDialogHandler s_handler;
 }
 
-void setFileDialogHandler(FileDialogHandler handler) { s_handler = std::move(handler); }
+void setFileDialogHandler(FileDialogHandler handler)
+{
+    s_handler = std::move(handler);
+}
 
 bool FileDialog::Execute(QWidget *owner)
 {
@@ -18,8 +21,8 @@ bool FileDialog::Execute(QWidget *owner)
         chosen = s_handler(m_kind, owner, m_fileName);
     } else {
         const QString name = m_kind == FileDialogKind::Open
-                                     ? QFileDialog::getOpenFileName(owner, QString(), m_fileName, m_filter)
-                                     : QFileDialog::getSaveFileName(owner, QString(), m_fileName, m_filter);
+                                 ? QFileDialog::getOpenFileName(owner, QString(), m_fileName, m_filter)
+                                 : QFileDialog::getSaveFileName(owner, QString(), m_fileName, m_filter);
         if (!name.isEmpty())
             chosen = name;
     }

@@ -13,7 +13,7 @@ enum class FileDialogKind { Open, Save };
 
 // Answers a file dialog: the chosen full path, or nothing when cancelled.
 using FileDialogHandler =
-        std::function<std::optional<QString>(FileDialogKind kind, QWidget *owner, const QString &lastFileName)>;
+    std::function<std::optional<QString>(FileDialogKind kind, QWidget *owner, const QString &lastFileName)>;
 
 // Installs a handler; an empty one puts the real dialogs back.
 void setFileDialogHandler(FileDialogHandler handler);

@@ -9,7 +9,7 @@
 namespace platform {
 
 // The action's trigger runs form->handler(action) through the default error report.
-template<typename Form>
+template <typename Form>
 void onTriggered(QAction *action, Form *form, void (Form::*handler)(QObject *))
 {
     QObject::connect(action, &QAction::triggered, form,
@@ -17,7 +17,7 @@ void onTriggered(QAction *action, Form *form, void (Form::*handler)(QObject *))
 }
 
 // The button's click runs form->handler(button) through the default error report.
-template<typename Form>
+template <typename Form>
 void onClicked(QAbstractButton *button, Form *form, void (Form::*handler)(QObject *))
 {
     QObject::connect(button, &QAbstractButton::clicked, form,

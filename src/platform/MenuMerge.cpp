@@ -12,9 +12,15 @@ namespace {
 const char groupIndexProperty[] = "quenvarGroupIndex";
 }
 
-void setGroupIndex(QMenu *menu, int index) { menu->setProperty(groupIndexProperty, index); }
+void setGroupIndex(QMenu *menu, int index)
+{
+    menu->setProperty(groupIndexProperty, index);
+}
 
-int groupIndex(const QMenu *menu) { return menu->property(groupIndexProperty).toInt(); }
+int groupIndex(const QMenu *menu)
+{
+    return menu->property(groupIndexProperty).toInt();
+}
 
 QList<QMenu *> mergedMenus(const QList<QMenu *> &frameMenus, const QList<QMenu *> &childMenus)
 {

@@ -35,6 +35,9 @@ QString displayPath(const QByteArray &nativePath)
     return shown;
 }
 
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 } // namespace platform

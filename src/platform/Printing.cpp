@@ -17,7 +17,10 @@ namespace {
 QString s_printFile;
 }
 
-void setPrintToFile(const QString &pdfPath) { s_printFile = pdfPath; }
+void setPrintToFile(const QString &pdfPath)
+{
+    s_printFile = pdfPath;
+}
 
 void printPlainText(const QPlainTextEdit *editor, const QString &title)
 {

@@ -83,11 +83,20 @@ PromptHandler *s_handler = &s_messageBoxes;
 
 } // namespace
 
-Answer ask(QWidget *owner, const Prompt &prompt) { return s_handler->ask(owner, prompt); }
+Answer ask(QWidget *owner, const Prompt &prompt)
+{
+    return s_handler->ask(owner, prompt);
+}
 
-void beep() { s_handler->beep(); }
+void beep()
+{
+    s_handler->beep();
+}
 
-void setPromptHandler(PromptHandler *handler) { s_handler = handler ? handler : &s_messageBoxes; }
+void setPromptHandler(PromptHandler *handler)
+{
+    s_handler = handler ? handler : &s_messageBoxes;
+}
 
 Answer askSaveChanges(QWidget *owner, const QString &documentName)
 {

@@ -1,7 +1,10 @@
 // Resource loading; the resources live in the static library and need initialising once.
 #include "platform/Resources.h"
 
-static void initQuenvarResources() { Q_INIT_RESOURCE(quenvar); }
+static void initQuenvarResources()
+{
+    Q_INIT_RESOURCE(quenvar);
+}
 
 namespace platform {
 

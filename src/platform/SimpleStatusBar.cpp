@@ -15,9 +15,15 @@ SimpleStatusBar::SimpleStatusBar(QWidget *parent) : QStatusBar(parent), m_label(
     setFontColor(m_fontColor);
 }
 
-QString SimpleStatusBar::SimpleText() const { return m_label->text(); }
+QString SimpleStatusBar::SimpleText() const
+{
+    return m_label->text();
+}
 
-void SimpleStatusBar::setSimpleText(const QString &text) { m_label->setText(text); }
+void SimpleStatusBar::setSimpleText(const QString &text)
+{
+    m_label->setText(text);
+}
 
 void SimpleStatusBar::setFontColor(TColor color)
 {

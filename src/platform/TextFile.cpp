@@ -129,7 +129,10 @@ bool writeAll(int fd, const QByteArray &bytes)
     throw Exception(QStringLiteral("Cannot create file %1").arg(displayPath(path)));
 }
 
-[[noreturn]] void failedToSave() { throw Exception(QStringLiteral("Failed to Save Stream")); }
+[[noreturn]] void failedToSave()
+{
+    throw Exception(QStringLiteral("Failed to Save Stream"));
+}
 
 mode_t currentUmask()
 {
@@ -224,8 +227,8 @@ TextFileContents loadTextFile(const QByteArray &path)
         throw Exception(QStringLiteral("Cannot open file %1").arg(shown));
     if (S_ISREG(st.st_mode) && st.st_size > maxTextFileSize)
         throw Exception(QStringLiteral("Cannot open file %1: it is larger than %2 MiB")
-                                .arg(shown)
-                                .arg(maxTextFileSize / (1024 * 1024)));
+                            .arg(shown)
+                            .arg(maxTextFileSize / (1024 * 1024)));
 
     QByteArray bytes;
     char buffer[65536];
@@ -240,8 +243,8 @@ TextFileContents loadTextFile(const QByteArray &path)
             break;
         if (bytes.size() + n > maxTextFileSize)
             throw Exception(QStringLiteral("Cannot open file %1: it is larger than %2 MiB")
-                                    .arg(shown)
-                                    .arg(maxTextFileSize / (1024 * 1024)));
+                                .arg(shown)
+                                .arg(maxTextFileSize / (1024 * 1024)));
         bytes.append(buffer, n);
     }
 
