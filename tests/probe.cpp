@@ -2,6 +2,8 @@
 // so that permission denials are real even when the tests themselves run as root.
 //   probe save PATH   writes "probe\r\n" to PATH through the save routine
 //   probe load PATH   loads PATH and prints its text
+//   probe scan DIR    walks DIR for "*.ini" and prints each directory entered and file found
+#include "components/TreeScan.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
@@ -20,6 +22,15 @@ int main(int argc, char *argv[])
             std::puts("saved");
         } else if (std::strcmp(argv[1], "load") == 0) {
             std::puts(platform::loadTextFile(QByteArray(argv[2])).text.toUtf8().constData());
+        } else if (std::strcmp(argv[1], "scan") == 0) {
+            TTreeScanner scanner(nullptr);
+            scanner.setFileMask(QStringLiteral("*.ini"));
+            scanner.setInitialDirectory(QString::fromLocal8Bit(argv[2]));
+            scanner.OnDirectoryFound = [&](QObject *) { std::printf("D %s\n", scanner.FileFoundNative().constData()); };
+            scanner.OnFileFound = [&](QObject *) {
+                std::printf("F %s %d\n", scanner.FileFoundNative().constData(), int(scanner.FileSize()));
+            };
+            scanner.Scan();
         } else {
             return 2;
         }

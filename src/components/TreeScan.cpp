@@ -1,0 +1,121 @@
+// The tree walk: each directory is read whole and closed before anything about it is
+// reported, its files are reported in collation order, then its sub-directories walked.
+#include "components/TreeScan.h"
+
+#include "platform/DirectoryReader.h"
+#include "platform/NativePath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Sorts names for the walk; each is decoded once for collation.
+template <typename Item, typename NameOf>
+void sortByCollation(std::vector<Item> &items, NameOf nameOf, const platform::NameCollation &collation)
+{
+    if (items.size() < 2)
+        return;
+    std::vector<QString> keys;
+    keys.reserve(items.size());
+    for (const Item &item : items)
+        keys.push_back(platform::displayPath(nameOf(item)));
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collation.compare(keys[a], nameOf(items[a]), keys[b], nameOf(items[b])) < 0;
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(items[i]));
+    items.swap(sorted);
+}
+
+} // namespace
+
+TTreeScanner::TTreeScanner(QObject *owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("TreeScanner"));
+}
+
+QString TTreeScanner::FileFound() const
+{
+    if (!m_fileFoundShownValid) {
+        m_fileFoundShown = platform::displayPath(m_fileFound);
+        m_fileFoundShownValid = true;
+    }
+    return m_fileFoundShown;
+}
+
+void TTreeScanner::report(const platform::TNotifyEvent &event)
+{
+    if (event)
+        event(this);
+}
+
+const platform::WildcardMask &TTreeScanner::currentMask()
+{
+    if (m_mask.pattern() != m_fileMask)
+        m_mask = platform::WildcardMask(m_fileMask);
+    return m_mask;
+}
+
+void TTreeScanner::Scan()
+{
+    m_searchInProgress = true;
+    m_fileFound.clear();
+    m_fileFoundShown.clear();
+    m_fileFoundShownValid = true;
+    m_fileSize = 0;
+    if (m_initialDirectory.isEmpty())
+        m_initialDirectory = QDir::currentPath();
+    if (!m_initialDirectory.endsWith(QLatin1Char(platform::pathSeparator)))
+        m_initialDirectory += QLatin1Char(platform::pathSeparator);
+    ScanDirectory(platform::nativePath(m_initialDirectory));
+    m_searchInProgress = false;
+}
+
+void TTreeScanner::ScanDirectory(const QByteArray &directory)
+{
+    QCoreApplication::processEvents();
+
+    m_fileSize = 0;
+    m_fileFound = directory;
+    m_fileFoundShownValid = false;
+    report(OnDirectoryFound);
+
+    platform::DirectoryListing listing;
+    platform::readDirectory(directory, currentMask(), listing);
+    std::vector<QByteArray> subdirectories = std::move(listing.subdirectories);
+    std::vector<platform::DirectoryListing::File> files = std::move(listing.files);
+    sortByCollation(
+        files, [](const platform::DirectoryListing::File &f) -> const QByteArray & { return f.name; }, m_collation);
+    sortByCollation(
+        subdirectories, [](const QByteArray &name) -> const QByteArray & { return name; }, m_collation);
+
+    for (const auto &file : files) {
+        m_fileFound = directory + file.name;
+        m_fileFoundShownValid = false;
+        m_fileSize = std::int32_t(std::uint32_t(std::uint64_t(file.size)));
+        report(OnFileFound);
+    }
+    files = {};
+    m_fileSize = 0;
+
+    for (const QByteArray &name : subdirectories) {
+        const QByteArray path = directory + name + platform::pathSeparator;
+        if (m_recursive) {
+            ScanDirectory(path);
+        } else {
+            m_fileFound = path;
+            m_fileFoundShownValid = false;
+            report(OnDirectoryFound);
+        }
+    }
+    subdirectories = {};
+    report(OnDirectoryDone);
+}
