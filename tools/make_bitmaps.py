@@ -252,7 +252,110 @@ def make_icon():
     save("QUENVAR", bmp(32, 32, 4, VGA, px))
 
 
-GENERATORS = [make_glyphs, make_icon]
+# ---- the LED pictures: 16 shapes by 4 looks, 13 by 13 device-independent bitmaps ----
+
+N = 13
+C = 6  # the centre pixel
+
+
+def star_polygon():
+    import math
+    points = []
+    for i in range(10):
+        r = 6.6 if i % 2 == 0 else 2.8
+        a = -math.pi / 2 + i * math.pi / 5
+        points.append((6.5 + r * math.cos(a), 7.0 + r * math.sin(a)))
+    return points
+
+
+def inside_polygon(px, py, poly):
+    inside = False
+    j = len(poly) - 1
+    for i in range(len(poly)):
+        xi, yi = poly[i]
+        xj, yj = poly[j]
+        if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
+            inside = not inside
+        j = i
+    return inside
+
+
+STAR = star_polygon()
+
+
+def ellipse(x, y, rx, ry):
+    return ((x - C) / rx) ** 2 + ((y - C) / ry) ** 2 <= 1.0
+
+
+SHAPES = {
+    # base name: membership test of a pixel (x, y)
+    "QORUDMDLED": lambda x, y: abs(x - C) + abs(y - C) <= 6,
+    "QORULPSLEDHRZ": lambda x, y: ellipse(x, y, 6.5, 3.6),
+    "QORULPSLEDVRT": lambda x, y: ellipse(x, y, 3.6, 6.5),
+    "QORUMONLEDLEFT": lambda x, y: ellipse(x, y, 6.5, 6.5) and not ellipse(x - 4.5, y, 5.0, 5.5),
+    "QORUMONLEDRIGHT": lambda x, y: ellipse(x, y, 6.5, 6.5) and not ellipse(x + 4.5, y, 5.0, 5.5),
+    "QORUPRLLEDBCK": lambda x, y: 2 <= y <= 10 and (y - 2) * 5 // 8 <= x <= (y - 2) * 5 // 8 + 7,
+    "QORUPRLLEDFWT": lambda x, y: 2 <= y <= 10 and 5 - (y - 2) * 5 // 8 <= x <= 12 - (y - 2) * 5 // 8,
+    "QORUPNTLED": lambda x, y: inside_polygon(x + 0.5, y + 0.5, STAR),
+    "QORURNDLED": lambda x, y: ellipse(x, y, 6.5, 6.5),
+    "QORURCTLEDHRZ": lambda x, y: 3 <= y <= 9,
+    "QORURCTLEDVRT": lambda x, y: 3 <= x <= 9,
+    "QORUSQRLED": lambda x, y: True,
+    "QORUTRILEDDWN": lambda x, y: abs(x - C) * 2 <= 12 - y,
+    "QORUTRILEDLEFT": lambda x, y: abs(y - C) * 2 <= x,
+    "QORUTRILEDRIGHT": lambda x, y: abs(y - C) * 2 <= 12 - x,
+    "QORUTRILEDUP": lambda x, y: abs(x - C) * 2 <= y,
+}
+
+LOOKS = ["", "3DUP", "3DDWN", "FLAT"]
+
+
+def glint(face, lower_right):
+    """A short diagonal stroke of three face pixels toward the upper left (or lower right)."""
+    xs = [x for (x, y) in face]
+    ys = [y for (x, y) in face]
+    cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+    if lower_right:
+        tx, ty = cx + (max(xs) - cx) / 2, cy + (max(ys) - cy) / 2
+    else:
+        tx, ty = cx - (cx - min(xs)) / 2, cy - (cy - min(ys)) / 2
+    start = min(face, key=lambda p: ((p[0] - tx) ** 2 + (p[1] - ty) ** 2, p))
+    stroke = [(start[0] + k, start[1] - k) for k in (-1, 0, 1)]
+    return [p for p in stroke if p in face] or [start]
+
+
+def led_pixels(test, look):
+    inside = {(x, y) for y in range(N) for x in range(N) if test(x, y)}
+    outline = {(x, y) for (x, y) in inside
+               if any((x + dx, y + dy) not in inside for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))}
+    face = inside - outline
+    px = canvas(N, N, OLIVE)
+    for (x, y) in inside:
+        px[y][x] = GREY
+    for (x, y) in face:
+        px[y][x] = SILVER if (x + y) % 2 == 0 else GREY
+    if look in ("", "3DUP"):
+        for (x, y) in glint(face, lower_right=False):
+            px[y][x] = WHITE
+    elif look == "3DDWN":
+        for (x, y) in glint(face, lower_right=True):
+            px[y][x] = WHITE
+    for (x, y) in outline:
+        d = (x - C) + (y - C)
+        if (look == "3DUP" and d <= 0) or (look == "3DDWN" and d >= 0):
+            px[y][x] = WHITE
+    return px
+
+
+def make_leds():
+    for base, test in SHAPES.items():
+        for look in LOOKS:
+            data = dib(N, N, led_pixels(test, look))
+            assert len(data) == 208, (base, look, len(data))
+            save(base + look, data)
+
+
+GENERATORS = [make_glyphs, make_icon, make_leds]
 
 
 def write_qrc():

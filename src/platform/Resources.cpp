@@ -1,6 +1,9 @@
 // Resource loading; the resources live in the static library and need initialising once.
 #include "platform/Resources.h"
 
+#include <QFile>
+#include <QtEndian>
+
 static void initQuenvarResources()
 {
     Q_INIT_RESOURCE(quenvar);
@@ -12,7 +15,24 @@ QImage loadBitmap(const QString &name)
 {
     static const bool initialised = (initQuenvarResources(), true);
     Q_UNUSED(initialised);
-    return QImage(QStringLiteral(":/bitmaps/%1.bmp").arg(name));
+    QFile file(QStringLiteral(":/bitmaps/%1.bmp").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QByteArray bytes = file.readAll();
+    // A bare device-independent bitmap (as resources hold them) gets the file header that
+    // the BMP reader expects: its pixels start after the header and the palette.
+    if (bytes.size() >= 40 && qFromLittleEndian<quint32>(bytes.constData()) == 40) {
+        const quint16 bits = qFromLittleEndian<quint16>(bytes.constData() + 14);
+        const quint32 used = qFromLittleEndian<quint32>(bytes.constData() + 32);
+        const quint32 colours = used ? used : bits <= 8 ? (1u << bits) : 0;
+        QByteArray header(14, '\0');
+        header[0] = 'B';
+        header[1] = 'M';
+        qToLittleEndian<quint32>(quint32(14 + bytes.size()), header.data() + 2);
+        qToLittleEndian<quint32>(14 + 40 + 4 * colours, header.data() + 10);
+        bytes.prepend(header);
+    }
+    return QImage::fromData(bytes, "BMP");
 }
 
 QImage replaceColor(const QImage &source, QRgb key, QRgb replacement)

@@ -54,6 +54,11 @@ WildcardMask::WildcardMask(const QString &pattern) : m_pattern(pattern)
         m_asciiLower = pattern.toLatin1().toLower();
         m_asciiLowerShort = shortPattern.toLatin1().toLower();
     }
+    const QString tail = pattern.mid(1);
+    m_suffixOnly = m_asciiPattern && !m_hasShort && pattern.startsWith(QLatin1Char('*')) && !tail.isEmpty() &&
+                   !tail.contains(QLatin1Char('*')) && !tail.contains(QLatin1Char('?'));
+    if (m_suffixOnly)
+        m_asciiSuffix = tail.toLatin1().toLower();
     m_folded = folded(pattern);
     m_foldedShort = folded(shortPattern);
 }
@@ -62,6 +67,21 @@ bool WildcardMask::matches(const char *name, qsizetype length) const
 {
     if (m_pattern.isEmpty())
         return false;
+    if (m_suffixOnly) {
+        // Only the name's last characters matter. When they are ASCII they compare byte for
+        // byte; a non-ASCII character there (it may fold to ASCII) takes the full way below.
+        const qsizetype n = m_asciiSuffix.size();
+        if (length < n)
+            return false;
+        const char *tail = name + length - n;
+        if (std::all_of(tail, tail + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            for (qsizetype i = 0; i < n; ++i) {
+                if (lowerAscii(tail[i]) != m_asciiSuffix[i])
+                    return false;
+            }
+            return true;
+        }
+    }
     const bool asciiName =
         std::all_of(name, name + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (asciiName && m_asciiPattern) {

@@ -27,6 +27,9 @@ private:
     bool m_asciiPattern = false;
     QByteArray m_asciiLower;
     QByteArray m_asciiLowerShort; // without the trailing ".*", when there is one
+    // "*" followed by ASCII letters alone ("*.ini"), matched from the end of the name.
+    QByteArray m_asciiSuffix;
+    bool m_suffixOnly = false;
     QList<char32_t> m_folded;
     QList<char32_t> m_foldedShort;
     bool m_hasShort = false;
