@@ -1,0 +1,139 @@
+// Lists that show an entry too long for them whole, in a pop-up edit over the entry:
+// TLongListbox (a list box), TLongOutline (an outline) and their pop-up TLongEdit.
+#pragma once
+
+#include "platform/Application.h"
+#include "platform/Color.h"
+#include "platform/FormLoading.h"
+#include "platform/FormMouseMove.h"
+#include "platform/NativePath.h"
+#include "platform/Outline.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <cstdint>
+#include <limits>
+
+class TLongEdit;
+
+// What both long lists share: the pop-up, the entry it stands for, its colours, and the
+// hook on the form that removes it when the mouse moves onto the bare form.
+class TLongPopupHost : public platform::Loadable
+{
+public:
+    explicit TLongPopupHost(QAbstractItemView *control) : m_control(control) {}
+    ~TLongPopupHost() override;
+
+    TColor BackColor = 0x00EAFFFF;
+    TColor TextColor = clBlack;
+    bool OnlyWhenFocused = false;
+
+    TLongEdit *LongEdit() const { return FLongEdit; }
+    std::int32_t LastIndex() const { return FLastIndex; }
+
+    void RemovePopup();
+    void ShowPopup(const QString &text, const QRect &R);
+    void FormMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
+    void Loaded() override;
+
+protected:
+    // The shared steps of MouseMove once the entry under the mouse is known: whether it
+    // changed, and if so the pop-up for it when its text is too wide.
+    bool passesFocusTest() const;
+    bool enterEntry(std::int32_t index, bool isEntry);
+    void removePopupForgettingEntry();
+
+    QPointer<TLongEdit> FLongEdit;
+    std::int32_t FLastIndex = -1;
+    platform::TMouseMoveEvent FSavedFormMouseMove;
+
+private:
+    QAbstractItemView *m_control;
+    QPointer<QWidget> m_hookedForm;
+};
+
+class TLongListbox : public QListWidget, public TLongPopupHost
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TLongListbox)
+
+public:
+    explicit TLongListbox(QWidget *owner);
+
+    // The list box's strings: Items().Clear(), Items().Add(text), Items()[i].
+    class TStrings
+    {
+    public:
+        explicit TStrings(TLongListbox *list) : m_list(list) {}
+        void Clear();
+        // Appends an entry; native holds the bytes a path entry names on the file system.
+        void Add(const QString &text, const QByteArray &native = QByteArray());
+        int Count() const;
+        // Throws "List index out of bounds" for an index that names no entry.
+        QString operator[](int index) const;
+        platform::FilePath path(int index) const;
+
+    private:
+        TLongListbox *m_list;
+    };
+    TStrings Items() { return TStrings(this); }
+    int ItemIndex() const;
+    void setItemIndex(int index);
+
+    // At most this many entries; one more fails with "Unable to insert a line".
+    void setMaxEntries(int count) { m_maxEntries = count; }
+
+    platform::TNotifyEvent OnDblClick;
+    std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
+
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int m_maxEntries = std::numeric_limits<int>::max();
+};
+
+class TLongOutline : public platform::TOutline, public TLongPopupHost
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TLongOutline)
+
+public:
+    explicit TLongOutline(QWidget *owner);
+
+    // Where item i's text starts on its row.
+    QRect NodeTextRect(int i) const;
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+};
+
+// The pop-up: a read-only edit that never takes the focus and hands left-button clicks to
+// the list beneath it, as if they had hit the entry there.
+class TLongEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TLongEdit)
+
+public:
+    TLongEdit(QWidget *owner, QAbstractItemView *longList, bool postReleases);
+
+    QAbstractItemView *FLongList;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void forward(QMouseEvent *event, bool post);
+    bool m_postReleases;
+};

@@ -1,0 +1,330 @@
+// The long lists on a real form: when the pop-up comes and goes, where it stands, how it
+// looks, and how its clicks reach the list.
+#include "TestSupport.h"
+#include "components/longlist.h"
+#include "platform/Exception.h"
+#include "platform/FormLoading.h"
+#include "platform/FormMouseMove.h"
+
+#include <QtTest>
+
+class LongListTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> m_form;
+    TLongListbox *m_list = nullptr;
+    QString m_long;
+
+    QPoint centreOf(int row) const { return QPoint(20, m_list->visualItemRect(m_list->item(row)).center().y()); }
+    void moveTo(QWidget *w, QPoint p) { QTest::mouseMove(w, p); }
+
+    void makeForm(bool load = true)
+    {
+        m_form = std::make_unique<QWidget>();
+        m_form->resize(500, 400);
+        m_list = new TLongListbox(m_form.get());
+        m_list->setGeometry(0, 30, 164, 200);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(11);
+        m_list->setFont(font);
+        m_list->BackColor = clActiveBorder;
+        m_list->TextColor = clBlue;
+        m_long = QStringLiteral("/home/user/.config/some/deeply/nested/application/settings.ini");
+        m_list->Items().Add(QStringLiteral("/short.ini"));
+        m_list->Items().Add(m_long);
+        m_list->Items().Add(QStringLiteral("/a.ini"));
+        if (load)
+            platform::loadFormComponents(m_form.get());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        parkMouse();
+    }
+
+    // Moves the mouse somewhere neutral, so that the next move anywhere is a real move.
+    void parkMouse()
+    {
+        static int step = 0;
+        QTest::mouseMove(m_form.get(), QPoint(480 - (++step % 7), 380));
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        m_form.reset();
+        QTest::qWait(1);
+    }
+
+    void onlyATextWiderThanTheWholeListGetsAPopup_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("exactly as wide") << 0 << false;
+        QTest::newRow("one pixel wider") << -1 << true;
+    }
+
+    void onlyATextWiderThanTheWholeListGetsAPopup()
+    {
+        QFETCH(int, extra);
+        QFETCH(bool, popup);
+        makeForm();
+        m_list->setFixedWidth(m_list->fontMetrics().horizontalAdvance(m_long) + extra);
+        moveTo(m_list->viewport(), centreOf(1));
+        QCOMPARE(m_list->LongEdit() != nullptr, popup);
+        QCOMPARE(m_list->LastIndex(), 1);
+    }
+
+    void thePopupStandsOverTheEntryInTheListsColours()
+    {
+        makeForm();
+        moveTo(m_list->viewport(), centreOf(1));
+        TLongEdit *edit = m_list->LongEdit();
+        QVERIFY(edit);
+        QCOMPARE(edit->parentWidget(), m_form.get());
+        const QRect R = m_list->visualItemRect(m_list->item(1));
+        QCOMPARE(edit->pos(), QPoint(0 + R.left() + 1, 30 + R.top()));
+        const QFontMetrics metrics(m_list->font());
+        QCOMPARE(edit->size(), QSize(metrics.horizontalAdvance(m_long) + 8, metrics.height() + 4));
+        QCOMPARE(edit->text(), m_long);
+        QVERIFY(edit->isReadOnly());
+        QVERIFY(edit->isVisible());
+        QVERIFY(edit->geometry().right() > m_list->geometry().right());
+        QCOMPARE(edit->focusPolicy(), Qt::NoFocus);
+        const QImage shot = edit->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() - 3, shot.height() / 2)), platform::toQColor(clActiveBorder));
+        QCOMPARE(edit->palette().color(QPalette::Text), platform::toQColor(clBlue));
+    }
+
+    void thePopupGoesOnAShortEntryAndStaysBelowTheLastOne()
+    {
+        makeForm();
+        moveTo(m_list->viewport(), centreOf(1));
+        QPointer<TLongEdit> first = m_list->LongEdit();
+        QVERIFY(first);
+        moveTo(m_list->viewport(), QPoint(20, m_list->viewport()->height() - 5)); // below the entries
+        QCOMPARE(m_list->LongEdit(), first.data());
+        QCOMPARE(m_list->LastIndex(), -1);
+        // The pop-up covers its entry, so only a move the list itself receives can reach it.
+        m_list->MouseMove(Qt::NoModifier, 0, centreOf(1).y());
+        QVERIFY(m_list->LongEdit());
+        QVERIFY(m_list->LongEdit() != first.data());
+        parkMouse();
+        moveTo(m_list->viewport(), centreOf(0));
+        QVERIFY(!m_list->LongEdit());
+    }
+
+    void movesTurnedAwayByTheFocusTestChangeNothing()
+    {
+        makeForm();
+        auto *other = new QLineEdit(m_form.get());
+        other->setGeometry(300, 300, 100, 20);
+        other->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        m_list->OnlyWhenFocused = true;
+        moveTo(m_list->viewport(), centreOf(0));
+        QCOMPARE(m_list->LastIndex(), -1);
+        moveTo(m_list->viewport(), centreOf(1));
+        QVERIFY(!m_list->LongEdit());
+        QCOMPARE(m_list->LastIndex(), -1);
+
+        m_list->setFocus();
+        QTRY_VERIFY(m_list->hasFocus());
+        moveTo(m_list->viewport(), centreOf(1) + QPoint(1, 0));
+        QVERIFY(m_list->LongEdit());
+    }
+
+    void aDoubleClickOnThePopupActsOnTheEntryBeneath()
+    {
+        makeForm();
+        int doubleClicks = 0;
+        m_list->OnDblClick = [&](QObject *sender) {
+            QCOMPARE(sender, m_list);
+            ++doubleClicks;
+        };
+        moveTo(m_list->viewport(), centreOf(1));
+        TLongEdit *edit = m_list->LongEdit();
+        QVERIFY(edit);
+        QCOMPARE(m_list->ItemIndex(), -1);
+        QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(10, edit->height() / 2));
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton) // QTest leaves the button down
+            QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, QPoint(10, edit->height() / 2));
+        QCOMPARE(m_list->ItemIndex(), 1);
+        QCOMPARE(doubleClicks, 1);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->selectedText(), QString());
+    }
+
+    void aClickBeyondTheListIsForwardedUnclamped()
+    {
+        makeForm();
+        QPoint received(-1, -1);
+        struct Spy : QObject
+        {
+            QPoint *p;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::MouseButtonPress)
+                    *p = static_cast<QMouseEvent *>(e)->position().toPoint();
+                return false;
+            }
+        } spy;
+        spy.p = &received;
+        m_list->viewport()->installEventFilter(&spy);
+        moveTo(m_list->viewport(), centreOf(1));
+        TLongEdit *edit = m_list->LongEdit();
+        QVERIFY(edit);
+        const QPoint click(edit->width() - 4, edit->height() / 2);
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, click);
+        QCOMPARE(received, m_list->viewport()->mapFromGlobal(edit->mapToGlobal(click)));
+        QVERIFY(received.x() > m_list->viewport()->width());
+    }
+
+    void aMoveOverTheBareFormRemovesEveryPopupAndReachesTheFormsHandler()
+    {
+        m_form = std::make_unique<QWidget>();
+        m_form->resize(500, 400);
+        int formMoves = 0;
+        platform::FormMouseMove::of(m_form.get())->OnMouseMove = [&](QObject *, Qt::KeyboardModifiers, int, int) {
+            ++formMoves;
+        };
+        QList<TLongListbox *> lists;
+        for (int i = 0; i < 2; ++i) {
+            auto *list = new TLongListbox(m_form.get());
+            list->setGeometry(10, 10 + 150 * i, 100, 100);
+            list->Items().Add(QStringLiteral("a text far too long to fit into this narrow list"));
+            lists.append(list);
+        }
+        platform::loadFormComponents(m_form.get());
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        parkMouse();
+        for (TLongListbox *list : lists) {
+            moveTo(list->viewport(), QPoint(10, list->visualItemRect(list->item(0)).center().y()));
+            QVERIFY(list->LongEdit());
+        }
+        moveTo(m_form.get(), QPoint(450, 300));
+        for (TLongListbox *list : lists) {
+            QVERIFY(!list->LongEdit());
+            QCOMPARE(list->LastIndex(), -1);
+        }
+        QVERIFY(formMoves >= 1);
+
+        // A list destroyed before its form leaves the chain whole.
+        delete lists.takeLast();
+        const int before = formMoves;
+        moveTo(m_form.get(), QPoint(160, 310));
+        QVERIFY(formMoves > before);
+        delete lists.takeLast();
+        QVERIFY(platform::FormMouseMove::of(m_form.get())->OnMouseMove);
+        moveTo(m_form.get(), QPoint(170, 320));
+        QVERIFY(formMoves > before + 1);
+    }
+
+    void aListMadeInCodeInstallsNoFormHook()
+    {
+        makeForm(false);
+        moveTo(m_list->viewport(), centreOf(1));
+        QVERIFY(m_list->LongEdit());
+        moveTo(m_form.get(), QPoint(400, 350));
+        QVERIFY(m_list->LongEdit());
+    }
+
+    void thePopupGoesWhenTheListLosesTheFocus()
+    {
+        makeForm();
+        auto *other = new QLineEdit(m_form.get());
+        other->setGeometry(300, 300, 100, 20);
+        other->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_list->setFocus();
+        moveTo(m_list->viewport(), centreOf(1));
+        QVERIFY(m_list->LongEdit());
+        other->setFocus();
+        QTRY_VERIFY(!m_list->LongEdit());
+    }
+
+    void theListBoxOperationsFailAsTheListBoxDoes()
+    {
+        makeForm();
+        QCOMPARE(m_list->Items().Count(), 3);
+        QCOMPARE(m_list->Items()[2], QStringLiteral("/a.ini"));
+        QVERIFY_THROWS_EXCEPTION(Exception, m_list->Items()[m_list->ItemIndex()]);
+        QVERIFY_THROWS_EXCEPTION(Exception, m_list->Items()[3]);
+        m_list->setMaxEntries(3);
+        try {
+            m_list->Items().Add(QStringLiteral("/b.ini"));
+            QFAIL("no error");
+        } catch (const Exception &e) {
+            QCOMPARE(e.message(), QStringLiteral("Unable to insert a line"));
+        }
+        m_list->setMaxEntries(10);
+        m_list->Items().Add(QStringLiteral("/c\\xff.ini"), QByteArray("/c\xFF.ini"));
+        QCOMPARE(m_list->Items().path(3).native, QByteArray("/c\xFF.ini"));
+        QCOMPARE(m_list->Items().path(2).native, QByteArray("/a.ini"));
+    }
+
+    void theOutlineTextStartsWhereItsStyleSays_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("treeRoot");
+        QTest::addColumn<int>("steps"); // for an item of level 2
+        QTest::newRow("osText") << int(platform::osText) << false << 1;
+        QTest::newRow("osText, tree root") << int(platform::osText) << true << 2;
+        QTest::newRow("osPlusMinusText") << int(platform::osPlusMinusText) << false << 2;
+        QTest::newRow("osPictureText") << int(platform::osPictureText) << false << 2;
+        QTest::newRow("osPlusMinusPictureText") << int(platform::osPlusMinusPictureText) << false << 3;
+        QTest::newRow("osTreeText") << int(platform::osTreeText) << false << 1;
+        QTest::newRow("osTreePictureText") << int(platform::osTreePictureText) << false << 2;
+        QTest::newRow("osTreePictureText, tree root") << int(platform::osTreePictureText) << true << 3;
+    }
+
+    void theOutlineTextStartsWhereItsStyleSays()
+    {
+        QFETCH(int, style);
+        QFETCH(bool, treeRoot);
+        QFETCH(int, steps);
+        QWidget form;
+        auto *outline = new TLongOutline(&form);
+        outline->Add(1, QStringLiteral("top"));
+        outline->Add(2, QStringLiteral("child"));
+        outline->Add(1, QStringLiteral("next"));
+        outline->setOutlineStyle(platform::TOutlineStyle(style));
+        outline->setOptions(treeRoot ? platform::ooDrawTreeRoot : 0);
+        const int U = outline->RowHeight();
+        QCOMPARE(outline->NodeTextRect(2).left(), steps * U);
+        QCOMPARE(outline->NodeTextRect(2).top(), outline->CellRect(0, 1).top());
+        // Items under a collapsed parent are not shown rows.
+        outline->setExpanded(1, false);
+        QCOMPARE(outline->NodeTextRect(3).top(), outline->CellRect(0, 1).top());
+    }
+
+    void theOutlinesPopupGoesOnFocusLoss()
+    {
+        QWidget form;
+        form.resize(400, 300);
+        auto *outline = new TLongOutline(&form);
+        outline->setGeometry(0, 0, 120, 200);
+        outline->Add(1, QStringLiteral("an outline item whose text is much too long"));
+        auto *other = new QLineEdit(&form);
+        other->setGeometry(200, 200, 100, 20);
+        platform::loadFormComponents(&form);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        outline->setFocus();
+        QTest::mouseMove(outline->viewport(), outline->CellRect(0, 0).center());
+        QVERIFY(outline->LongEdit());
+        QCOMPARE(outline->LastIndex(), 1);
+        other->setFocus();
+        QTRY_VERIFY(!outline->LongEdit());
+        QCOMPARE(outline->LastIndex(), -1);
+    }
+};
+
+QTEST_MAIN(LongListTest)
+#include "tst_longlist.moc"
