@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 // ---- TLongPopupHost ----
 
@@ -114,6 +115,29 @@ void TLongPopupHost::Loaded()
 }
 
 // ---- TLongListbox ----
+
+namespace {
+
+// Entries as the delegate lays them out, but of one fixed height.
+class FixedHeightDelegate final : public QStyledItemDelegate
+{
+public:
+    FixedHeightDelegate(QObject *parent, int height) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
+    }
+
+private:
+    int m_height;
+};
+
+} // namespace
+
+void TLongListbox::setItemHeight(int height)
+{
+    setItemDelegate(new FixedHeightDelegate(this, height));
+}
 
 TLongListbox::TLongListbox(QWidget *owner) : QListWidget(owner), TLongPopupHost(this)
 {

@@ -81,6 +81,9 @@ public:
     int ItemIndex() const;
     void setItemIndex(int index);
 
+    // The height of every entry, in pixels.
+    void setItemHeight(int height);
+
     // At most this many entries; one more fails with "Unable to insert a line".
     void setMaxEntries(int count) { m_maxEntries = count; }
 

@@ -2,9 +2,16 @@
 // document commands enabled exactly while a document window exists.
 #include "forms/Main.h"
 
+#include "components/QoruAdvLed.h"
+#include "components/TreeScan.h"
+#include "components/longlist.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Color.h"
+#include "platform/Drives.h"
+#include "platform/FormLoading.h"
+#include "platform/FormMouseMove.h"
+#include "platform/Prompts.h"
 #include "platform/Handlers.h"
 #include "platform/MdiLayout.h"
 #include "platform/MenuMerge.h"
@@ -13,6 +20,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QPushButton>
+#include <QSessionManager>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -62,6 +72,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     createMenus();
     createToolbar();
     createStatusLine();
+    createScanControls();
 
     OpenDialog =
         std::make_unique<platform::FileDialog>(platform::FileDialogKind::Open, QStringLiteral("All files (*)"));
@@ -72,6 +83,21 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
         platform::Screen::instance().activeFormChanged();
     });
 
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this,
+        [this](QSessionManager &manager) {
+            if (manager.allowsInteraction()) {
+                const bool agreed = QueryEndSession();
+                manager.release();
+                if (!agreed)
+                    manager.cancel();
+            }
+        },
+        Qt::DirectConnection);
+
+    // The form has been read: its components finish their set-up.
+    platform::FormMouseMove::of(this)->addBareArea(m_clientWindow->viewport());
+    platform::loadFormComponents(this);
     platform::guarded([this] { FormCreate(this); });
 }
 
@@ -188,6 +214,59 @@ void TMainForm::createStatusLine()
     setStatusBar(SB1);
 }
 
+void TMainForm::createScanControls()
+{
+    DS1 = new platform::TDriveComboBox(SpeedPanel);
+    DS1->setObjectName(QStringLiteral("DS1"));
+    DS1->setGeometry(211, 5, 145, 19);
+    DS1->OnDblClick = [this](QObject *sender) { scan1Click(sender); };
+
+    ScanButton = new QPushButton(QStringLiteral("Scan"), SpeedPanel);
+    ScanButton->setObjectName(QStringLiteral("ScanButton"));
+    ScanButton->setGeometry(359, 3, 75, 25);
+    QFont bold(QStringLiteral("Arial"));
+    bold.setPixelSize(12);
+    bold.setBold(true);
+    ScanButton->setFont(bold);
+    platform::onClicked(ScanButton, this, &TMainForm::scan1Click);
+    setTabOrder(DS1, ScanButton);
+
+    ScanLed = new TQoruAdvLed(SpeedPanel);
+    ScanLed->setObjectName(QStringLiteral("ScanLed"));
+    ScanLed->setGeometry(438, 5, 13, 20);
+    ScanLed->setColorOff(clLime);
+    ScanLed->setColorOn(clFuchsia);
+    ScanLed->setLedType(ltSquare);
+
+    auto *dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("FoundFiles"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    LLB1 = new TLongListbox(dock);
+    LLB1->setObjectName(QStringLiteral("LLB1"));
+    LLB1->setFixedWidth(164);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    LLB1->setFont(font);
+    LLB1->setItemHeight(14);
+    LLB1->OnlyWhenFocused = true;
+    LLB1->BackColor = clActiveBorder;
+    LLB1->TextColor = clBlue;
+    LLB1->OnDblClick = [this](QObject *sender) { LB1DblClick(sender); };
+    dock->setWidget(LLB1);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    setTabOrder(ScanButton, LLB1);
+
+    TS1 = new TTreeScanner(this);
+    TS1->setObjectName(QStringLiteral("TS1"));
+    TS1->setInitialDirectory(QStringLiteral("/"));
+    TS1->setFileMask(QStringLiteral("*.ini"));
+    TS1->OnFileFound = [this](QObject *sender) { TS1FileFound(sender); };
+
+    platform::onClicked(OpenBtn, this, &TMainForm::LB1DblClick);
+    platform::onTriggered(CloseAll1, this, &TMainForm::CloseAll1Click);
+}
+
 QList<QMenu *> TMainForm::frameMenus() const
 {
     return {File1, Edit1, Window1, Help1};
@@ -256,6 +335,51 @@ TEditForm *TMainForm::NewEditForm()
         Qt::QueuedConnection);
     m_clientWindow->setActiveSubWindow(form);
     return form;
+}
+
+QList<QPointer<TEditForm>> TMainForm::documentWindows() const
+{
+    QList<QPointer<TEditForm>> windows;
+    for (int i = 0; i < MDIChildCount(); ++i) {
+        if (TEditForm *w = MDIChildren(i))
+            windows.append(w);
+    }
+    return windows;
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closeConfirmed) {
+        bool canClose = true;
+        bool asked = false;
+        platform::guarded([&] {
+            FormCloseQuery(this, canClose);
+            asked = true;
+        });
+        if (!asked || !canClose) {
+            event->ignore();
+            return;
+        }
+    }
+    if (scanning()) {
+        // The walk runs inside a handler below us: end once it has returned.
+        m_closeAfterScan = true;
+        m_closeConfirmed = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TMainForm::QueryEndSession()
+{
+    bool canClose = true;
+    bool asked = false;
+    platform::guarded([&] {
+        FormCloseQuery(this, canClose);
+        asked = true;
+    });
+    return asked && canClose;
 }
 
 bool TMainForm::event(QEvent *event)
@@ -371,6 +495,83 @@ void TMainForm::WindowTileItemClick(QObject *)
 void TMainForm::WindowArrangeItemClick(QObject *)
 {
     platform::arrangeIcons(m_clientWindow);
+}
+
+void TMainForm::CloseAll1Click(QObject *)
+{
+    if (MDIChildCount() == 0)
+        return;
+    // The set and order are fixed now, whatever closing and activating do meanwhile.
+    const QList<QPointer<TEditForm>> windows = documentWindows();
+    for (const QPointer<TEditForm> &w : windows) {
+        if (!w)
+            continue;
+        if (w->IsModified()) {
+            const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
+            if (answer == platform::Answer::Cancel)
+                return;
+            if (answer == platform::Answer::Yes)
+                w->Save1Click(w);
+        }
+        w->close();
+    }
+    UpdateMenuItems(this);
+}
+
+void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
+{
+    if (MDIChildCount() == 0)
+        return;
+    const QList<QPointer<TEditForm>> windows = documentWindows();
+    for (const QPointer<TEditForm> &w : windows) {
+        if (!w || !w->IsModified())
+            continue;
+        const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
+        if (answer == platform::Answer::Cancel)
+            CanClose = false;
+        else if (answer == platform::Answer::Yes)
+            w->Save1Click(w);
+    }
+    UpdateMenuItems(this);
+}
+
+void TMainForm::scan1Click(QObject *)
+{
+    ScanLed->setLedOn(true);
+    LLB1->Items().Clear();
+    SB1->setFontColor(clRed);
+    SB1->setSimpleText(QStringLiteral("Scanning system for INI files.. Please Wait"));
+    TS1->setInitialDirectory(DS1->Drive());
+    {
+        // Counts this scan while it runs, also when an error ends it; an end of the
+        // program asked for meanwhile happens once the outermost scan has returned.
+        struct Depth
+        {
+            TMainForm *form;
+            explicit Depth(TMainForm *f) : form(f) { ++form->m_scanDepth; }
+            ~Depth()
+            {
+                if (--form->m_scanDepth == 0 && form->m_closeAfterScan)
+                    QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
+            }
+        } depth(this);
+        TS1->Scan();
+    }
+    SB1->setFontColor(clNavy);
+    SB1->setSimpleText(QStringLiteral("Scan Complete.."));
+    ScanLed->setLedOn(false);
+}
+
+void TMainForm::TS1FileFound(QObject *)
+{
+    LLB1->Items().Add(TS1->FileFound(), TS1->FileFoundNative());
+}
+
+void TMainForm::LB1DblClick(QObject *)
+{
+    TEditForm *window = NewEditForm();
+    const platform::FilePath path = LLB1->Items().path(LLB1->ItemIndex());
+    window->OpenFile(path);
 }
 
 void TMainForm::WindowMinimizeItemClick(QObject *)

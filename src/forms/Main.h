@@ -4,14 +4,20 @@
 #include "platform/FileDialogs.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 class QAction;
 class QMdiArea;
+class QPushButton;
+class TLongListbox;
+class TQoruAdvLed;
+class TTreeScanner;
 class QMenu;
 class QMenuBar;
 class TEditForm;
 namespace platform {
+class TDriveComboBox;
 class SimpleStatusBar;
 class SpeedButton;
 } // namespace platform
@@ -53,10 +59,15 @@ public:
     platform::SpeedButton *PasteBtn;
     platform::SpeedButton *ExitBtn;
     platform::SimpleStatusBar *SB1;
+    TTreeScanner *TS1;
+    TLongListbox *LLB1;
     QAction *N2;
     QAction *Selectall1;
     QAction *CloseAll1;
+    platform::TDriveComboBox *DS1;
     std::unique_ptr<platform::FileDialog> SaveDialog;
+    QPushButton *ScanButton;
+    TQoruAdvLed *ScanLed;
 
     // The MDI client area, and the platform's view of the document windows in it:
     // MDIChildren(0) is the active one or the most recently active.
@@ -86,20 +97,36 @@ public:
     void WindowTileItemClick(QObject *Sender);
     void WindowArrangeItemClick(QObject *Sender);
     void WindowMinimizeItemClick(QObject *Sender);
+    void CloseAll1Click(QObject *Sender);
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+    void scan1Click(QObject *Sender);
+    void TS1FileFound(QObject *Sender);
+    void LB1DblClick(QObject *Sender);
+
+    // The window system asks before logging off whether the program agrees to end.
+    bool QueryEndSession();
+    // Whether a scan is running (possibly several, one inside the other).
+    bool scanning() const { return m_scanDepth > 0; }
 
 protected:
     bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createMenus();
     void createToolbar();
     void createStatusLine();
+    void createScanControls();
+    QList<QPointer<TEditForm>> documentWindows() const;
     void mergeMenus();
     void updateWindowList();
     QList<QMenu *> frameMenus() const;
 
     QMdiArea *m_clientWindow;
     QMenu *m_windowList;
+    int m_scanDepth = 0;
+    bool m_closeAfterScan = false;
+    bool m_closeConfirmed = false;
 };
 
 // The program's one frame, set by the entry point.

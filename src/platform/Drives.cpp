@@ -1,0 +1,193 @@
+// Volumes from the kernel's mount table, shown with their labels and an icon for their kind.
+#include "platform/Drives.h"
+
+#include "platform/ErrorReport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QStorageInfo>
+#include <QStyle>
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+bool isPseudoFileSystem(const QByteArray &type)
+{
+    static const QSet<QByteArray> pseudo = {"proc",      "sysfs",       "cgroup",   "cgroup2",     "devtmpfs",
+                                            "devpts",    "securityfs",  "pstore",   "debugfs",     "tracefs",
+                                            "configfs",  "fusectl",     "mqueue",   "hugetlbfs",   "bpf",
+                                            "autofs",    "binfmt_misc", "efivarfs", "rpc_pipefs",  "nsfs",
+                                            "selinuxfs", "ramfs",       "squashfs", "fuse.portal", "fuse.gvfsd-fuse"};
+    return pseudo.contains(type);
+}
+
+bool underSystemTree(const QString &root)
+{
+    for (const char *system : {"/proc", "/sys", "/dev", "/run"}) {
+        const QString prefix = QString::fromLatin1(system);
+        if (root == prefix || root.startsWith(prefix + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+bool isRemovableDevice(const QByteArray &device)
+{
+    if (!device.startsWith("/dev/"))
+        return false;
+    QString name = QString::fromLocal8Bit(device.mid(5));
+    // A partition's disk: sdb1 -> sdb, nvme0n1p2 -> nvme0n1, mmcblk0p1 -> mmcblk0.
+    for (int tries = 0; tries < 2; ++tries) {
+        QFile flag(QStringLiteral("/sys/block/%1/removable").arg(name));
+        if (flag.open(QIODevice::ReadOnly))
+            return flag.readAll().trimmed() == "1";
+        if (name.contains(QLatin1Char('p')) &&
+            (name.startsWith(QLatin1String("nvme")) || name.startsWith(QLatin1String("mmcblk"))))
+            name = name.left(name.lastIndexOf(QLatin1Char('p')));
+        else
+            while (!name.isEmpty() && name.back().isDigit())
+                name.chop(1);
+    }
+    return false;
+}
+
+VolumeKind kindOf(const QStorageInfo &info)
+{
+    const QByteArray type = info.fileSystemType();
+    if (type.startsWith("nfs") || type == "cifs" || type == "smb3" || type == "smbfs" ||
+        type.startsWith("fuse.sshfs") || type == "9p" || type == "afs" || type == "ceph")
+        return VolumeKind::Network;
+    if (type == "iso9660" || type == "udf")
+        return VolumeKind::Optical;
+    if (type == "tmpfs")
+        return VolumeKind::Ram;
+    return isRemovableDevice(info.device()) ? VolumeKind::Removable : VolumeKind::Fixed;
+}
+
+QIcon iconFor(VolumeKind kind)
+{
+    QStyle *style = QApplication::style();
+    switch (kind) {
+    case VolumeKind::Removable:
+        return style->standardIcon(QStyle::SP_DriveFDIcon);
+    case VolumeKind::Network:
+        return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case VolumeKind::Optical:
+        return style->standardIcon(QStyle::SP_DriveCDIcon);
+    case VolumeKind::Ram:
+    case VolumeKind::Fixed:
+        break;
+    }
+    return style->standardIcon(QStyle::SP_DriveHDIcon);
+}
+
+} // namespace
+
+QList<Volume> mountedVolumes()
+{
+    QList<Volume> volumes;
+    QSet<QString> seen;
+    for (const QStorageInfo &info : QStorageInfo::mountedVolumes()) {
+        const QString root = info.rootPath();
+        if (!info.isValid() || isPseudoFileSystem(info.fileSystemType()) || underSystemTree(root) ||
+            seen.contains(root))
+            continue;
+        seen.insert(root);
+        volumes.append({root, info.name(), kindOf(info)});
+    }
+    std::sort(volumes.begin(), volumes.end(), [](const Volume &a, const Volume &b) { return a.root < b.root; });
+    return volumes;
+}
+
+int volumeIndexOf(const QList<Volume> &volumes, const QString &directory)
+{
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < volumes.size(); ++i) {
+        QString root = volumes[i].root;
+        if (!root.endsWith(QLatin1Char('/')))
+            root += QLatin1Char('/');
+        const QString dir = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+        if (dir.startsWith(root) && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    return best;
+}
+
+TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setObjectName(QStringLiteral("DriveComboBox"));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    refresh();
+}
+
+void TDriveComboBox::refresh()
+{
+    listVolumes(mountedVolumes());
+    m_givenVolumes = false;
+}
+
+void TDriveComboBox::setVolumes(const QList<Volume> &volumes)
+{
+    listVolumes(volumes);
+    m_givenVolumes = true;
+}
+
+void TDriveComboBox::listVolumes(const QList<Volume> &volumes)
+{
+    m_volumes = volumes;
+    clear();
+    for (const Volume &v : volumes)
+        addItem(iconFor(v.kind), v.label.isEmpty() ? v.root : QStringLiteral("%1 [%2]").arg(v.root, v.label));
+    const int current = volumeIndexOf(volumes, QDir::currentPath());
+    setCurrentIndex(current >= 0 ? current : 0);
+}
+
+QString TDriveComboBox::Drive() const
+{
+    const int i = currentIndex();
+    if (i < 0 || i >= m_volumes.size())
+        return QStringLiteral("/");
+    QString root = m_volumes[i].root;
+    while (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root;
+}
+
+void TDriveComboBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QComboBox::mouseDoubleClickEvent(event);
+    if (OnDblClick)
+        guarded([this] { OnDblClick(this); });
+}
+
+void TDriveComboBox::showPopup()
+{
+    // Volumes come and go; the machine's list is read afresh each time it opens.
+    if (m_givenVolumes)
+        return QComboBox::showPopup();
+    const QString chosen =
+        currentIndex() >= 0 && currentIndex() < m_volumes.size() ? m_volumes[currentIndex()].root : QString();
+    const QList<Volume> now = mountedVolumes();
+    auto roots = [](const QList<Volume> &list) {
+        QStringList r;
+        for (const Volume &v : list)
+            r.append(v.root);
+        return r;
+    };
+    if (!now.isEmpty() && roots(now) != roots(m_volumes)) {
+        listVolumes(now);
+        for (int i = 0; i < m_volumes.size(); ++i) {
+            if (m_volumes[i].root == chosen)
+                setCurrentIndex(i);
+        }
+    }
+    QComboBox::showPopup();
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+// The drive box: the machine's mounted volumes with real file systems.
+#pragma once
+
+#include "platform/Application.h"
+
+#include <QComboBox>
+#include <QList>
+#include <QString>
+
+namespace platform {
+
+enum class VolumeKind { Fixed, Removable, Network, Optical, Ram };
+
+struct Volume
+{
+    QString root;  // the mount point, as shown and as the scan starts at it
+    QString label; // empty when the volume has none
+    VolumeKind kind = VolumeKind::Fixed;
+};
+
+// The mounted volumes that hold real file systems: no proc, sysfs, cgroup, devtmpfs and the
+// like, nothing mounted below /proc, /sys, /dev or /run. Sorted by mount point.
+QList<Volume> mountedVolumes();
+
+// The volume whose mount point holds the directory (the longest matching mount point).
+int volumeIndexOf(const QList<Volume> &volumes, const QString &directory);
+
+class TDriveComboBox final : public QComboBox
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TDriveComboBox)
+
+public:
+    explicit TDriveComboBox(QWidget *parent = nullptr);
+
+    // Lists these volumes, and no others from then on, selecting the one of the current
+    // directory (a test points the box at a folder of its own this way). refresh() lists
+    // the machine's volumes, read afresh whenever the list opens.
+    void setVolumes(const QList<Volume> &volumes);
+    void refresh();
+    const QList<Volume> &volumes() const { return m_volumes; }
+
+    // Where a scan of the selected volume starts: its root, without a trailing separator
+    // (except for the root directory itself).
+    QString Drive() const;
+
+    TNotifyEvent OnDblClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void showPopup() override;
+
+private:
+    void listVolumes(const QList<Volume> &volumes);
+
+    QList<Volume> m_volumes;
+    bool m_givenVolumes = false;
+};
+
+} // namespace platform

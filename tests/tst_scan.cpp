@@ -1,0 +1,261 @@
+// The scan command and the found-file list, driven through the real frame.
+#include "FrameFixture.h"
+#include "components/QoruAdvLed.h"
+#include "components/TreeScan.h"
+#include "components/longlist.h"
+#include "platform/Drives.h"
+#include "platform/SimpleStatusBar.h"
+#include "platform/SpeedButton.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+QStringList entries(TLongListbox *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->Items().Count(); ++i)
+        out.append(list->Items()[i]);
+    return out;
+}
+
+} // namespace
+
+class ScanTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FrameFixture> m_f;
+    TMainForm &frame() { return m_f->frame(); }
+    QString root() { return m_f->dir().path(); }
+
+    void mkdir(const QString &relative) { QVERIFY(QDir(root()).mkpath(relative)); }
+    void pointDriveBoxAt(const QStringList &roots, int selected = 0)
+    {
+        QList<platform::Volume> volumes;
+        for (const QString &r : roots)
+            volumes.append({r, QString(), platform::VolumeKind::Fixed});
+        frame().DS1->setVolumes(volumes);
+        frame().DS1->setCurrentIndex(selected);
+    }
+
+private Q_SLOTS:
+    void init() { m_f = std::make_unique<FrameFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void theFrameCarriesTheScanControls()
+    {
+        QCOMPARE(frame().ScanButton->text(), QStringLiteral("Scan"));
+        QCOMPARE(frame().ScanLed->size(), QSize(13, 13));
+        QCOMPARE(frame().ScanLed->LedType(), ltSquare);
+        QCOMPARE(frame().ScanLed->ColorOff(), clLime);
+        QCOMPARE(frame().ScanLed->ColorOn(), clFuchsia);
+        QVERIFY(!frame().ScanLed->LedOn());
+        QCOMPARE(frame().LLB1->width(), 164);
+        QVERIFY(frame().LLB1->OnlyWhenFocused);
+        QCOMPARE(frame().TS1->FileMask(), QStringLiteral("*.ini"));
+        QVERIFY(frame().LLB1->x() < frame().ClientWindow()->x());
+        QVERIFY(frame().DS1->count() >= 1);
+        QCOMPARE(frame().DS1->volumes().at(frame().DS1->currentIndex()).root,
+                 frame().DS1->volumes().at(platform::volumeIndexOf(frame().DS1->volumes(), QDir::currentPath())).root);
+    }
+
+    void aScanListsEveryIniFileInTheScannersOrder()
+    {
+        m_f->file(QStringLiteral("b.ini"), "b");
+        m_f->file(QStringLiteral("A.INI"), "a");
+        m_f->file(QStringLiteral("readme.txt"), "r");
+        mkdir(QStringLiteral("sub/.hidden"));
+        m_f->file(QStringLiteral("sub/c.ini"), "c");
+        m_f->file(QStringLiteral("sub/.hidden/x.ini"), "x");
+        pointDriveBoxAt({root()});
+
+        QStringList seenDuringScan;
+        const auto append = frame().TS1->OnFileFound;
+        frame().TS1->OnFileFound = [&](QObject *sender) {
+            const int before = frame().LLB1->Items().Count();
+            append(sender);
+            QCOMPARE(frame().LLB1->Items().Count(), before + 1); // appended at once
+            QVERIFY(frame().ScanLed->LedOn());
+            QCOMPARE(QColor(frame().ScanLed->renderImage().pixel(6, 6)), platform::toQColor(clFuchsia));
+            QCOMPARE(frame().SB1->fontColor(), clRed);
+            seenDuringScan.append(frame().SB1->SimpleText());
+        };
+        frame().ScanButton->click();
+
+        const QString r = root() + QLatin1Char('/');
+        QCOMPARE(entries(frame().LLB1), QStringList({r + "A.INI", r + "b.ini", r + "sub/c.ini"}));
+        QCOMPARE(frame().TS1->InitialDirectory(), r);
+        QCOMPARE(seenDuringScan, QStringList(3, QStringLiteral("Scanning system for INI files.. Please Wait")));
+        QVERIFY(!frame().ScanLed->LedOn());
+        QCOMPARE(QColor(frame().ScanLed->renderImage().pixel(6, 6)), platform::toQColor(clLime));
+        QCOMPARE(frame().SB1->fontColor(), clNavy);
+        QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
+        QVERIFY(m_f->prompts().errors().isEmpty());
+    }
+
+    void aSecondScanEmptiesTheListFirst()
+    {
+        mkdir(QStringLiteral("one"));
+        mkdir(QStringLiteral("two"));
+        m_f->file(QStringLiteral("one/first.ini"), "1");
+        pointDriveBoxAt({root() + "/one", root() + "/two"});
+        frame().ScanButton->click();
+        QCOMPARE(frame().LLB1->Items().Count(), 1);
+        frame().LLB1->setItemIndex(0);
+        frame().DS1->setCurrentIndex(1);
+        frame().ScanButton->click();
+        QCOMPARE(frame().LLB1->Items().Count(), 0);
+        QCOMPARE(frame().LLB1->ItemIndex(), -1);
+        QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
+        QVERIFY(!frame().ScanLed->LedOn());
+    }
+
+    void aDoubleClickOnTheDriveBoxStartsAScanAndChoosingOneDoesNot()
+    {
+        m_f->file(QStringLiteral("d.ini"), "d");
+        pointDriveBoxAt({QStringLiteral("/nonexistent"), root()});
+        frame().DS1->setCurrentIndex(1);
+        QCOMPARE(frame().LLB1->Items().Count(), 0);
+        QTest::mouseDClick(frame().DS1, Qt::LeftButton);
+        QTRY_COMPARE(frame().LLB1->Items().Count(), 1);
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            QTest::mouseRelease(frame().DS1, Qt::LeftButton);
+    }
+
+    void openWithNothingSelectedLeavesAnEmptyWindowBehindTheError()
+    {
+        frame().OpenBtn->click();
+        QCOMPARE(m_f->prompts().errors(), QStringList(QStringLiteral("List index out of bounds.")));
+        TEditForm *window = frame().ActiveMDIChild();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("INI File"));
+        QCOMPARE(window->DocumentName(), QString());
+        QVERIFY(!window->IsModified());
+        QCOMPARE(window->EditorText(), QString());
+    }
+
+    void doubleClickingAnEntryTwiceOpensTwoWindowsOnTheFile()
+    {
+        const QString path = m_f->file(QStringLiteral("twice.ini"), "[twice]\r\n");
+        pointDriveBoxAt({root()});
+        frame().ScanButton->click();
+        QCOMPARE(frame().LLB1->Items().Count(), 1);
+        const QPoint entry = frame().LLB1->visualItemRect(frame().LLB1->item(0)).center();
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseDClick(frame().LLB1->viewport(), Qt::LeftButton, Qt::NoModifier, entry);
+            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+                QTest::mouseRelease(frame().LLB1->viewport(), Qt::LeftButton, Qt::NoModifier, entry);
+        }
+        QCOMPARE(frame().MDIChildCount(), 2);
+        QCOMPARE(frame().MDIChildren(0)->DocumentName(), path);
+        QCOMPARE(frame().MDIChildren(1)->DocumentName(), path);
+        QCOMPARE(frame().MDIChildren(0)->EditorText(), QStringLiteral("[twice]\n"));
+        QCOMPARE(frame().LLB1->ItemIndex(), 0);
+        QVERIFY(m_f->prompts().errors().isEmpty());
+    }
+
+    void aListedNameThatIsNotUtf8OpensThatFile()
+    {
+        const QByteArray native = QFile::encodeName(root()) + "/caf\xE9.ini";
+        writeBytes(native, "[caf\xE9]\r\n");
+        pointDriveBoxAt({root()});
+        frame().ScanButton->click();
+        QCOMPARE(entries(frame().LLB1), QStringList(root() + QStringLiteral("/caf\\xe9.ini")));
+        frame().LLB1->setItemIndex(0);
+        frame().OpenBtn->click();
+        QVERIFY(m_f->prompts().errors().isEmpty());
+        QCOMPARE(frame().ActiveMDIChild()->EditorText(), QStringLiteral("[caf\u00E9]\n"));
+        ::unlink(native.constData());
+    }
+
+    void aScannerErrorLeavesTheLedLitAndTheScanningText()
+    {
+        m_f->file(QStringLiteral("a.ini"), "a");
+        m_f->file(QStringLiteral("b.ini"), "b");
+        pointDriveBoxAt({root()});
+        frame().LLB1->setMaxEntries(1);
+        frame().ScanButton->click();
+        QCOMPARE(m_f->prompts().errors(), QStringList(QStringLiteral("Unable to insert a line.")));
+        QVERIFY(frame().ScanLed->LedOn());
+        QCOMPARE(frame().SB1->fontColor(), clRed);
+        QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scanning system for INI files.. Please Wait"));
+        QCOMPARE(frame().LLB1->Items().Count(), 1);
+        QVERIFY(!frame().scanning());
+    }
+
+    void aHighlightedMenuItemReplacesTheScanText()
+    {
+        pointDriveBoxAt({root()});
+        frame().ScanButton->click();
+        QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
+        QMenu *menu = frame().File1;
+        menu->popup(frame().mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(frame().FileOpenItem);
+        QTRY_COMPARE(frame().SB1->SimpleText(), QStringLiteral("Open an existing file"));
+        menu->hide();
+    }
+
+    void aScanStartedDuringAScanRunsFirstThenTheOuterOneGoesOn()
+    {
+        mkdir(QStringLiteral("outer/sub"));
+        mkdir(QStringLiteral("inner"));
+        m_f->file(QStringLiteral("outer/a.ini"), "a");
+        m_f->file(QStringLiteral("outer/sub/b.ini"), "b");
+        m_f->file(QStringLiteral("inner/x.ini"), "x");
+        pointDriveBoxAt({root() + "/outer", root() + "/inner"});
+
+        bool posted = false;
+        const auto append = frame().TS1->OnFileFound;
+        frame().TS1->OnFileFound = [&](QObject *sender) {
+            append(sender);
+            if (!posted) {
+                posted = true;
+                // The user picks the other drive and presses Scan while the walk pumps.
+                QTimer::singleShot(0, &frame(), [this] {
+                    frame().DS1->setCurrentIndex(1);
+                    frame().ScanButton->click();
+                });
+            }
+        };
+        frame().DS1->setCurrentIndex(0);
+        frame().ScanButton->click();
+        QCOMPARE(entries(frame().LLB1), QStringList({root() + "/inner/x.ini", root() + "/outer/sub/b.ini"}));
+        QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
+        QVERIFY(!frame().ScanLed->LedOn());
+        QCOMPARE(frame().ScanLed->NumSwitch(), 2); // the inner scan found it lit and left it dark
+    }
+
+    void endingTheProgramDuringAScanWaitsForTheScan()
+    {
+        mkdir(QStringLiteral("a/b/c"));
+        pointDriveBoxAt({root()});
+        bool visibleAfterClose = false;
+        int directories = 0;
+        frame().TS1->OnDirectoryFound = [&](QObject *) {
+            if (++directories == 2) {
+                frame().close();
+                visibleAfterClose = frame().isVisible();
+            }
+        };
+        frame().ScanButton->click();
+        QVERIFY(visibleAfterClose);
+        QCOMPARE(directories, 4);
+        QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
+        QVERIFY(frame().isVisible());
+        QTRY_VERIFY(!frame().isVisible());
+    }
+};
+
+QTEST_MAIN(ScanTest)
+#include "tst_scan.moc"
