@@ -152,8 +152,9 @@ private Q_SLOTS:
         TEditForm *doc = open(file(QStringLiteral("m.ini"), "[m]\r\n"));
         QVERIFY(doc);
         QTRY_COMPARE(m_frame->MainMenu1->actions().first(), doc->File1->menuAction());
-        QCOMPARE(menuTitles(m_frame->MainMenu1), QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"),
-                                                              QStringLiteral("&Window"), QStringLiteral("&Help")}));
+        QCOMPARE(menuTitles(m_frame->MainMenu1),
+                 QStringList({QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("F&ind"),
+                              QStringLiteral("&Window"), QStringLiteral("&Help")}));
         QCOMPARE(itemTexts(barMenu(m_frame->MainMenu1, QStringLiteral("&File"))),
                  QStringList({QStringLiteral("&Close"), QStringLiteral("&Save"), QStringLiteral("Save &As"),
                               QStringLiteral("-"), QStringLiteral("Print")}));

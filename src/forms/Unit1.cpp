@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
+#include "platform/FindDialog.h"
 #include "platform/Handlers.h"
 #include "platform/MenuMerge.h"
 #include "platform/Printing.h"
@@ -12,7 +13,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -75,6 +78,17 @@ void TEditForm::createMenus()
     N1 = File1->addSeparator();
     Print1 = addItem(File1, QStringLiteral("Print"), QStringLiteral("Print the current file"));
 
+    Find = new QMenu(QStringLiteral("F&ind"), this);
+    Find->setObjectName(QStringLiteral("Find"));
+    platform::setHint(Find, QStringLiteral("Text Find commands"));
+    platform::setGroupIndex(Find, 3);
+    Text1 = addItem(Find, QStringLiteral("&Text"), QStringLiteral("Find specific text"));
+    N2 = Find->addSeparator();
+    platform::onTriggered(Text1, this, &TEditForm::Text1Click);
+
+    FTD = new platform::TFindDialog(this);
+    FTD->OnFind = [this](QObject *sender) { FTDFind(sender); };
+
     platform::onTriggered(Close1, this, &TEditForm::Close1Click);
     platform::onTriggered(Save1, this, &TEditForm::Save1Click);
     platform::onTriggered(Print1, this, &TEditForm::Print1Click);
@@ -104,6 +118,7 @@ void TEditForm::OpenFile(const platform::FilePath &path)
     RE1->setPlainText(contents.text);
     setWindowTitle(FFileName.display);
     SetModified(false);
+    FindSectionsClick(this);
 }
 
 void TEditForm::SaveFile()
@@ -176,4 +191,108 @@ void TEditForm::Save1Click(QObject *)
 void TEditForm::Print1Click(QObject *)
 {
     platform::printPlainText(RE1, FFileName.display);
+}
+
+int TEditForm::FindText(const QString &s, int start, int length) const
+{
+    const QString text = EditorText();
+    const int pos = int(text.indexOf(s, start, Qt::CaseInsensitive));
+    return pos >= 0 && pos + s.size() <= qsizetype(start) + length ? pos : -1;
+}
+
+void TEditForm::FindSectionsClick(QObject *)
+{
+    // Every "[" with a "]" after it opens a header; the caption runs to the first "]".
+    // The text is read once, so that a file with very many headers still opens at once.
+    const QString text = EditorText();
+    qsizetype p = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(QLatin1Char('['), p);
+        if (open < 0)
+            break;
+        p = open + 1;
+        const qsizetype close = text.indexOf(QLatin1Char(']'), p);
+        if (close < 0)
+            break;
+        addSectionItem(text.mid(p, close - p));
+        p = close + 1;
+    }
+    QTextCursor start = RE1->textCursor();
+    start.setPosition(0);
+    RE1->setTextCursor(start);
+}
+
+void TEditForm::addSectionItem(const QString &caption)
+{
+    // Shown as a menu text: "-" is a separator and "&" marks the access key. What the item
+    // searches for is the caption as it stands in the file.
+    auto *item = new QAction(Find);
+    if (caption == QLatin1String("-")) {
+        item->setSeparator(true);
+    } else {
+        QString shown = caption;
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        item->setText(shown);
+    }
+    item->setData(caption);
+    platform::setHint(item, QStringLiteral("Move cursor to this section header"));
+    platform::onTriggered(item, this, &TEditForm::SectionItemClick);
+    Find->addAction(item);
+}
+
+QList<QAction *> TEditForm::sectionItems() const
+{
+    QList<QAction *> items = Find->actions();
+    items.erase(items.begin(), items.begin() + std::min<qsizetype>(items.size(), 2)); // Text and its separator
+    return items;
+}
+
+void TEditForm::Text1Click(QObject *Sender)
+{
+    ShowFindDialog(Sender, QString());
+}
+
+void TEditForm::ShowFindDialog(QObject *, const QString &text)
+{
+    FTD->setFindText(text);
+    FTD->Execute();
+}
+
+void TEditForm::FTDFind(QObject *)
+{
+    const QTextCursor selection = RE1->textCursor();
+    const int start = selection.selectionEnd();
+    const QString needle = FTD->FindText();
+    const int pos = FindText(needle, start, int(EditorText().size()) - start);
+    if (pos < 0) {
+        platform::beep();
+        return;
+    }
+    QTextCursor match(RE1->document());
+    match.setPosition(pos);
+    match.setPosition(pos + int(needle.size()), QTextCursor::KeepAnchor);
+    RE1->setTextCursor(match);
+    RE1->ensureCursorVisible();
+    if (QMdiArea *area = mdiArea())
+        area->setActiveSubWindow(this);
+    RE1->setFocus();
+}
+
+void TEditForm::SectionItemClick(QObject *Sender)
+{
+    auto *item = qobject_cast<QAction *>(Sender);
+    if (!item)
+        return;
+    const QString name = item->data().toString();
+    const int pos = FindText(name, 0, int(EditorText().size()));
+    if (pos < 0) {
+        platform::beep();
+        return;
+    }
+    QTextCursor caret(RE1->document());
+    caret.setPosition(pos);
+    RE1->setTextCursor(caret);
+    RE1->ensureCursorVisible();
+    if (QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this)
+        area->setActiveSubWindow(this);
 }

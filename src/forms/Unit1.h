@@ -14,7 +14,8 @@ class QMenu;
 class QPlainTextEdit;
 namespace platform {
 class SimpleStatusBar;
-}
+class TFindDialog;
+} // namespace platform
 
 class TEditForm : public TMDIChild
 {
@@ -33,6 +34,10 @@ public:
     QAction *N1;
     QAction *Print1;
     QAction *SaveAs1;
+    QMenu *Find;
+    QAction *Text1;
+    platform::TFindDialog *FTD;
+    QAction *N2;
 
     // The menus that merge into the frame's menu bar while this window is active.
     QList<QMenu *> menus() const;
@@ -56,12 +61,24 @@ public:
     void Close1Click(QObject *Sender);
     void Save1Click(QObject *Sender);
     void Print1Click(QObject *Sender);
+    void FindSectionsClick(QObject *Sender);
+    void Text1Click(QObject *Sender);
+    void ShowFindDialog(QObject *Sender, const QString &text);
+    void FTDFind(QObject *Sender);
+    void SectionItemClick(QObject *Sender);
+
+    // The editor's search: the first match of s, case ignored, that lies wholly within
+    // [start, start + length), or -1.
+    int FindText(const QString &s, int start, int length) const;
+    // The section items the scan made, in the order of their headers.
+    QList<QAction *> sectionItems() const;
 
     // What the window's own Save As item does; the frame binds it to its Save As command.
     std::function<void(QObject *Sender)> OnSaveAs;
 
 private:
     void createMenus();
+    void addSectionItem(const QString &caption);
 
     platform::FilePath FFileName;
     bool FModified = false;

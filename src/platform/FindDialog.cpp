@@ -1,0 +1,66 @@
+// The find dialog: only what the search looks at is offered.
+#include "platform/FindDialog.h"
+
+#include "platform/ErrorReport.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace platform {
+
+TFindDialog::TFindDialog(QWidget *owner)
+    : QDialog(owner), m_box(new QLineEdit(this)), m_findNext(new QPushButton(QStringLiteral("&Find Next"), this))
+{
+    setObjectName(QStringLiteral("FindDialog"));
+    setWindowTitle(QStringLiteral("Find"));
+    setModal(false);
+    m_box->setMaxLength(255);
+    auto *label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    label->setBuddy(m_box);
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    m_findNext->setDefault(true);
+    m_findNext->setEnabled(false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_box, 1);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_findNext);
+    buttons->addWidget(close);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    connect(m_box, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_findNext->setEnabled(!text.isEmpty()); });
+    connect(m_findNext, &QPushButton::clicked, this, [this] {
+        if (OnFind && !m_box->text().isEmpty())
+            guarded([this] { OnFind(this); });
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QString TFindDialog::FindText() const
+{
+    return m_box->text();
+}
+
+void TFindDialog::setFindText(const QString &text)
+{
+    m_pendingText = text.left(255);
+}
+
+void TFindDialog::Execute()
+{
+    if (!isVisible()) {
+        m_box->setText(m_pendingText);
+        show();
+    }
+    raise();
+    activateWindow();
+    m_box->setFocus();
+}
+
+} // namespace platform

@@ -1,0 +1,227 @@
+// The Find menu: the section items a file gives, where choosing one puts the caret, and
+// Find Next searching forward from the selection.
+#include "FrameFixture.h"
+#include "platform/FindDialog.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QStringList captions(TEditForm *doc)
+{
+    QStringList out;
+    for (QAction *item : doc->sectionItems())
+        out.append(item->isSeparator() ? QStringLiteral("<separator>") : item->data().toString());
+    return out;
+}
+
+int caret(TEditForm *doc)
+{
+    return doc->RE1->textCursor().position();
+}
+QString selected(TEditForm *doc)
+{
+    return doc->RE1->textCursor().selectedText();
+}
+
+QAction *sectionItem(TEditForm *doc, const QString &caption)
+{
+    for (QAction *item : doc->sectionItems()) {
+        if (item->data().toString() == caption)
+            return item;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class FindTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FrameFixture> m_f;
+
+    TEditForm *openText(const QByteArray &text)
+    {
+        static int n = 0;
+        return m_f->open(m_f->file(QStringLiteral("f%1.ini").arg(++n), text));
+    }
+    void findNext(TEditForm *doc, const QString &what)
+    {
+        doc->Text1->trigger();
+        doc->FTD->searchBox()->setText(what);
+        doc->FTD->findNextButton()->click();
+    }
+
+private Q_SLOTS:
+    void init() { m_f = std::make_unique<FrameFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void theFindMenuHoldsTextAndTheSections()
+    {
+        TEditForm *doc = openText("[Fonts]\r\nx=1\r\n");
+        QCOMPARE(doc->Find->title(), QStringLiteral("F&ind"));
+        QCOMPARE(doc->Find->actions().at(0)->text(), QStringLiteral("&Text"));
+        QVERIFY(doc->Find->actions().at(1)->isSeparator());
+        QCOMPARE(doc->Find->actions().at(2)->statusTip(), QStringLiteral("Move cursor to this section header"));
+        QCOMPARE(caret(doc), 0);
+        QVERIFY(!doc->IsModified());
+    }
+
+    void everyBracketPairGivesASectionItem_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("no bracket at all") << QByteArray("a=1\r\nb=2") << QStringList();
+        QTest::newRow("headers") << QByteArray("[Fonts]\r\na=1\r\n[Colors]\r\n") << QStringList{"Fonts", "Colors"};
+        QTest::newRow("a value with brackets") << QByteArray("Size=a[3]") << QStringList{"3"};
+        QTest::newRow("a comment with a header") << QByteArray("; old [Name]") << QStringList{"Name"};
+        QTest::newRow("an empty header") << QByteArray("[]") << QStringList{""};
+        QTest::newRow("double brackets") << QByteArray("[[x]]") << QStringList{"[x"};
+        QTest::newRow("a stray closing bracket") << QByteArray("[a]b]") << QStringList{"a"};
+        QTest::newRow("a bracket inside") << QByteArray("[a[b]") << QStringList{"a[b"};
+        QTest::newRow("over two lines") << QByteArray("[first\r\nsecond]") << QStringList{"first\nsecond"};
+        QTest::newRow("a trailing bracket") << QByteArray("[a]\r\n[") << QStringList{"a"};
+        QTest::newRow("an unclosed header") << QByteArray("[a]\r\n[abc") << QStringList{"a"};
+        QTest::newRow("a header on the last line") << QByteArray("x=1\r\n[last]") << QStringList{"last"};
+        QTest::newRow("a dash") << QByteArray("[-]") << QStringList{"<separator>"};
+        QTest::newRow("an ampersand") << QByteArray("[A&B]") << QStringList{"A&B"};
+    }
+
+    void everyBracketPairGivesASectionItem()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, items);
+        TEditForm *doc = openText(text);
+        QCOMPARE(captions(doc), items);
+        QCOMPARE(caret(doc), 0);
+        QVERIFY(!doc->RE1->textCursor().hasSelection());
+    }
+
+    void anAmpersandMarksTheAccessKeyAndTheItemFindsTheRawText()
+    {
+        TEditForm *doc = openText("x=1\r\n[A&B]\r\n");
+        QAction *item = sectionItem(doc, QStringLiteral("A&B"));
+        QVERIFY(item);
+        QCOMPARE(item->text(), QStringLiteral("A&B")); // Qt shows "AB" with B as the access key
+        item->trigger();
+        QCOMPARE(caret(doc), 5);
+    }
+
+    void aSectionItemFindsTheFirstOccurrenceOfItsName_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("caret");
+        QTest::newRow("the header itself") << QByteArray("x=1\r\n[Fonts]") << "Fonts" << 5;
+        QTest::newRow("Font before Fonts: Font") << QByteArray("[Font]\r\n[Fonts]") << "Font" << 1;
+        QTest::newRow("Font before Fonts: Fonts") << QByteArray("[Font]\r\n[Fonts]") << "Fonts" << 8;
+        QTest::newRow("Fonts before Font: Font") << QByteArray("[Fonts]\r\n[Font]") << "Font" << 1;
+        QTest::newRow("a key above the header") << QByteArray("LastWindow=1\r\n[Window]") << "Window" << 4;
+        QTest::newRow("case ignored") << QByteArray("set=fonts\r\n[Fonts]") << "Fonts" << 4;
+        QTest::newRow("over two lines") << QByteArray("x\r\n[a\r\nb]") << "a\nb" << 3;
+        QTest::newRow("an empty header") << QByteArray("abc[]") << "" << 0;
+    }
+
+    void aSectionItemFindsTheFirstOccurrenceOfItsName()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, item);
+        QFETCH(int, caret);
+        TEditForm *doc = openText(text);
+        QAction *action = sectionItem(doc, item);
+        QVERIFY(action);
+        action->trigger();
+        QCOMPARE(::caret(doc), caret);
+        QVERIFY(!doc->RE1->textCursor().hasSelection());
+        QCOMPARE(m_f->prompts().beeps(), 0);
+    }
+
+    void itemsAreMadeOnceAndADeletedHeaderBeeps()
+    {
+        TEditForm *doc = openText("[Gone]\r\n[Kept]\r\n");
+        doc->RE1->setPlainText(QStringLiteral("[Kept]\n[New]\n"));
+        QCOMPARE(captions(doc), QStringList({QStringLiteral("Gone"), QStringLiteral("Kept")}));
+        doc->RE1->moveCursor(QTextCursor::End);
+        sectionItem(doc, QStringLiteral("Gone"))->trigger();
+        QCOMPARE(m_f->prompts().beeps(), 1);
+        QCOMPARE(caret(doc), int(doc->EditorText().size()));
+        doc->SetFileName(m_f->dir().filePath(QStringLiteral("renamed.ini")));
+        doc->SaveFile();
+        QCOMPARE(captions(doc), QStringList({QStringLiteral("Gone"), QStringLiteral("Kept")}));
+    }
+
+    void findNextSearchesForwardIgnoringCaseAndSelectsTheMatch()
+    {
+        TEditForm *doc = openText("xABCx");
+        findNext(doc, QStringLiteral("abc"));
+        QCOMPARE(selected(doc), QStringLiteral("ABC"));
+        QCOMPARE(doc->RE1->textCursor().selectionStart(), 1);
+        QVERIFY(doc->FTD->isVisible());
+        QCOMPARE(m_f->prompts().beeps(), 0);
+    }
+
+    void matchesDoNotOverlapAndTheSearchNeverWraps()
+    {
+        TEditForm *doc = openText("aaaa");
+        findNext(doc, QStringLiteral("aa"));
+        QCOMPARE(doc->RE1->textCursor().selectionStart(), 0);
+        doc->FTD->findNextButton()->click();
+        QCOMPARE(doc->RE1->textCursor().selectionStart(), 2);
+        QCOMPARE(selected(doc), QStringLiteral("aa"));
+        doc->FTD->findNextButton()->click();
+        QCOMPARE(m_f->prompts().beeps(), 1);
+        QCOMPARE(doc->RE1->textCursor().selectionStart(), 2); // the selection stays
+        doc->FTD->findNextButton()->click();
+        QCOMPARE(m_f->prompts().beeps(), 2);
+        doc->RE1->moveCursor(QTextCursor::Start);
+        doc->FTD->findNextButton()->click();
+        QCOMPARE(doc->RE1->textCursor().selectionStart(), 0);
+        QCOMPARE(m_f->prompts().beeps(), 2);
+    }
+
+    void findNextIsOfferedOnlyWithSomethingToFind()
+    {
+        TEditForm *doc = openText("abc");
+        doc->Text1->trigger();
+        QVERIFY(doc->FTD->isVisible());
+        QCOMPARE(doc->FTD->searchBox()->text(), QString());
+        QVERIFY(!doc->FTD->findNextButton()->isEnabled());
+        QCOMPARE(doc->FTD->searchBox()->maxLength(), 255);
+        doc->FTD->searchBox()->setText(QStringLiteral("b"));
+        QVERIFY(doc->FTD->findNextButton()->isEnabled());
+        doc->Text1->trigger(); // already open: comes to the front, keeps its text
+        QCOMPARE(doc->FTD->searchBox()->text(), QStringLiteral("b"));
+        QCOMPARE(doc->FTD->findChildren<QPushButton *>().size(), 2); // Find Next and Close, nothing else
+    }
+
+    void eachWindowSearchesOnlyItsOwnText()
+    {
+        TEditForm *first = openText("one two");
+        TEditForm *second = openText("two one");
+        QVERIFY(first->FTD != second->FTD);
+        findNext(second, QStringLiteral("one"));
+        QCOMPARE(second->RE1->textCursor().selectionStart(), 4);
+        QVERIFY(!first->RE1->textCursor().hasSelection());
+        findNext(first, QStringLiteral("two"));
+        QCOMPARE(first->RE1->textCursor().selectionStart(), 4);
+    }
+
+    void aFileWithVeryManyHeadersStillOpens()
+    {
+        QByteArray text;
+        for (int i = 0; i < 30000; ++i)
+            text += "[Section" + QByteArray::number(i) + "]\r\nkey=value\r\n";
+        TEditForm *doc = openText(text);
+        QCOMPARE(doc->sectionItems().size(), 30000);
+        QCOMPARE(doc->sectionItems().last()->data().toString(), QStringLiteral("Section29999"));
+    }
+};
+
+QTEST_MAIN(FindTest)
+#include "tst_find.moc"
