@@ -6,12 +6,18 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 
-TMDIChild::TMDIChild(QMdiArea *clientWindow) : QMdiSubWindow(nullptr)
+TMDIChild::TMDIChild(QWidget *parent) : QMdiSubWindow(parent)
 {
     setObjectName(QStringLiteral("MDIChild"));
     setWindowTitle(QStringLiteral("MDI Child"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void TMDIChild::showIn(QMdiArea *clientWindow)
+{
     clientWindow->addSubWindow(this);
+    show();
+    clientWindow->setActiveSubWindow(this);
 }
 
 void TMDIChild::FormClose(QObject *, TCloseAction &Action)

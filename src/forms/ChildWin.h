@@ -13,11 +13,14 @@ class TMDIChild : public QMdiSubWindow
     Q_DISABLE_COPY_MOVE(TMDIChild)
 
 public:
-    // Joins the frame's client area (the frame owns it from then on) and shows at once.
-    explicit TMDIChild(QMdiArea *clientWindow);
+    explicit TMDIChild(QWidget *parent = nullptr);
 
     void FormClose(QObject *Sender, TCloseAction &Action);
 
 protected:
+    // Joins the frame's client area (the frame owns the window from then on) and shows at
+    // once, becoming the active document window. Called once the window is fully built.
+    void showIn(QMdiArea *clientWindow);
+
     void closeEvent(QCloseEvent *event) override;
 };

@@ -32,42 +32,42 @@ public:
     ~TMainForm() override;
 
     // Components of the form, in the order of its description.
-    QMenuBar *MainMenu1;
-    QMenu *File1;
-    QAction *FileOpenItem;
-    QAction *FileCloseItem;
-    QMenu *Window1;
-    QMenu *Help1;
-    QAction *FileExitItem;
-    QAction *WindowCascadeItem;
-    QAction *WindowTileItem;
-    QAction *WindowArrangeItem;
-    QAction *HelpAboutItem;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *File1 = nullptr;
+    QAction *FileOpenItem = nullptr;
+    QAction *FileCloseItem = nullptr;
+    QMenu *Window1 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *FileExitItem = nullptr;
+    QAction *WindowCascadeItem = nullptr;
+    QAction *WindowTileItem = nullptr;
+    QAction *WindowArrangeItem = nullptr;
+    QAction *HelpAboutItem = nullptr;
     std::unique_ptr<platform::FileDialog> OpenDialog;
-    QAction *FileSaveItem;
-    QAction *FileSaveAsItem;
-    QMenu *Edit1;
-    QAction *CutItem;
-    QAction *CopyItem;
-    QAction *PasteItem;
-    QAction *WindowMinimizeItem;
-    QWidget *SpeedPanel;
-    platform::SpeedButton *OpenBtn;
-    platform::SpeedButton *SaveBtn;
-    platform::SpeedButton *CutBtn;
-    platform::SpeedButton *CopyBtn;
-    platform::SpeedButton *PasteBtn;
-    platform::SpeedButton *ExitBtn;
-    platform::SimpleStatusBar *SB1;
-    TTreeScanner *TS1;
-    TLongListbox *LLB1;
-    QAction *N2;
-    QAction *Selectall1;
-    QAction *CloseAll1;
-    platform::TDriveComboBox *DS1;
+    QAction *FileSaveItem = nullptr;
+    QAction *FileSaveAsItem = nullptr;
+    QMenu *Edit1 = nullptr;
+    QAction *CutItem = nullptr;
+    QAction *CopyItem = nullptr;
+    QAction *PasteItem = nullptr;
+    QAction *WindowMinimizeItem = nullptr;
+    QWidget *SpeedPanel = nullptr;
+    platform::SpeedButton *OpenBtn = nullptr;
+    platform::SpeedButton *SaveBtn = nullptr;
+    platform::SpeedButton *CutBtn = nullptr;
+    platform::SpeedButton *CopyBtn = nullptr;
+    platform::SpeedButton *PasteBtn = nullptr;
+    platform::SpeedButton *ExitBtn = nullptr;
+    platform::SimpleStatusBar *SB1 = nullptr;
+    TTreeScanner *TS1 = nullptr;
+    TLongListbox *LLB1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *Selectall1 = nullptr;
+    QAction *CloseAll1 = nullptr;
+    platform::TDriveComboBox *DS1 = nullptr;
     std::unique_ptr<platform::FileDialog> SaveDialog;
-    QPushButton *ScanButton;
-    TQoruAdvLed *ScanLed;
+    QPushButton *ScanButton = nullptr;
+    TQoruAdvLed *ScanLed = nullptr;
 
     // The MDI client area, and the platform's view of the document windows in it:
     // MDIChildren(0) is the active one or the most recently active.
@@ -123,7 +123,7 @@ private:
     QList<QMenu *> frameMenus() const;
 
     QMdiArea *m_clientWindow;
-    QMenu *m_windowList;
+    QMenu *m_windowList = nullptr;
     int m_scanDepth = 0;
     bool m_closeAfterScan = false;
     bool m_closeConfirmed = false;

@@ -30,7 +30,7 @@ QAction *addItem(QMenu *menu, const QString &caption, const QString &hint)
 
 } // namespace
 
-TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(clientWindow)
+TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 {
     setObjectName(QStringLiteral("EditForm"));
     setWindowTitle(QStringLiteral("INI File"));
@@ -62,7 +62,7 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(clientWindow)
     connect(RE1, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { RE1Change(RE1); }); });
 
     resize(429, 215);
-    show();
+    showIn(clientWindow);
     RE1->setFocus();
 }
 
@@ -102,7 +102,7 @@ void TEditForm::createMenus()
 
 QList<QMenu *> TEditForm::menus() const
 {
-    return {File1};
+    return {File1, Find};
 }
 
 void TEditForm::OpenFile(const QString &path)

@@ -26,18 +26,18 @@ public:
     explicit TEditForm(QMdiArea *clientWindow);
 
     // Components of the form, in the order of its description.
-    QPlainTextEdit *RE1;
-    QMenu *File1;
-    QAction *Close1;
-    QAction *Save1;
-    platform::SimpleStatusBar *ESB1;
-    QAction *N1;
-    QAction *Print1;
-    QAction *SaveAs1;
-    QMenu *Find;
-    QAction *Text1;
-    platform::TFindDialog *FTD;
-    QAction *N2;
+    QPlainTextEdit *RE1 = nullptr;
+    QMenu *File1 = nullptr;
+    QAction *Close1 = nullptr;
+    QAction *Save1 = nullptr;
+    platform::SimpleStatusBar *ESB1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *Print1 = nullptr;
+    QAction *SaveAs1 = nullptr;
+    QMenu *Find = nullptr;
+    QAction *Text1 = nullptr;
+    platform::TFindDialog *FTD = nullptr;
+    QAction *N2 = nullptr;
 
     // The menus that merge into the frame's menu bar while this window is active.
     QList<QMenu *> menus() const;
