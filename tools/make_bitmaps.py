@@ -355,7 +355,47 @@ def make_leds():
             save(base + look, data)
 
 
-GENERATORS = [make_glyphs, make_icon, make_leds]
+# ---- the about box's logo: a name banner on a blue background, 588 by 118, 256 colours ----
+
+FONT_5x7 = {
+    "K": ["X...X", "X..X.", "X.X..", "XX...", "X.X..", "X..X.", "X...X"],
+    "O": [".XXX.", "X...X", "X...X", "X...X", "X...X", "X...X", ".XXX."],
+    "L": ["X....", "X....", "X....", "X....", "X....", "X....", "XXXXX"],
+    "V": ["X...X", "X...X", "X...X", "X...X", "X...X", ".X.X.", "..X.."],
+    "A": [".XXX.", "X...X", "X...X", "XXXXX", "X...X", "X...X", "X...X"],
+    "N": ["X...X", "XX..X", "X.X.X", "X..XX", "X...X", "X...X", "X...X"],
+    "E": ["XXXXX", "X....", "X....", "XXXX.", "X....", "X....", "XXXXX"],
+}
+
+
+def make_logo():
+    width, height = 588, 118
+    # 0..127: the blue of the background, dark to light; 128..255: white to light grey.
+    palette = [(0, int(20 + i * 0.6), int(90 + i * 1.2)) for i in range(128)]
+    palette += [(255 - i // 4, 255 - i // 4, 255 - i // 8) for i in range(128)]
+    px = [[min(127, (x * 60) // width + (y * 50) // height) for x in range(width)] for y in range(height)]
+    scale = 11
+    text = "KOLVANE"
+    text_w = len(text) * 6 * scale - scale
+    left, top = (width - text_w) // 2, (height - 7 * scale) // 2
+    for i, ch in enumerate(text):
+        for row, bits in enumerate(FONT_5x7[ch]):
+            for col, bit in enumerate(bits):
+                if bit != "X":
+                    continue
+                for yy in range(scale):
+                    for xx in range(scale):
+                        x = left + (i * 6 + col) * scale + xx
+                        y = top + row * scale + yy
+                        px[y][x] = 128 + (yy * 40) // scale  # a soft sheen down each stroke
+                        if y + 4 < height and x + 4 < width and px[y + 4][x + 4] < 128:
+                            px[y + 4][x + 4] = 8  # shadow
+    for x in range(width):  # a light rule above and below the name
+        px[8][x] = px[height - 9][x] = 140
+    save("KOLVANELOGO", bmp(width, height, 8, palette, px))
+
+
+GENERATORS = [make_glyphs, make_icon, make_leds, make_logo]
 
 
 def write_qrc():

@@ -2,6 +2,7 @@
 // document commands enabled exactly while a document window exists.
 #include "forms/Main.h"
 
+#include "components/KolvaneAbout.h"
 #include "components/QoruAdvLed.h"
 #include "components/TreeScan.h"
 #include "components/longlist.h"
@@ -265,6 +266,14 @@ void TMainForm::createScanControls()
 
     platform::onClicked(OpenBtn, this, &TMainForm::LB1DblClick);
     platform::onTriggered(CloseAll1, this, &TMainForm::CloseAll1Click);
+
+    KAB1 = new TKolvaneAboutBox(this);
+    KAB1->setObjectName(QStringLiteral("KAB1"));
+    KAB1->ProductName = QStringLiteral("Quenvar");
+    KAB1->Version = QStringLiteral("1.1");
+    KAB1->Copyright = QStringLiteral("Copyright \u00A9 2026 Kolvane");
+    KAB1->Comments = QStringLiteral("Every INI file on your disks, in one window.");
+    platform::onTriggered(HelpAboutItem, this, &TMainForm::HelpAboutItemClick);
 }
 
 QList<QMenu *> TMainForm::frameMenus() const
@@ -572,6 +581,11 @@ void TMainForm::LB1DblClick(QObject *)
     TEditForm *window = NewEditForm();
     const platform::FilePath path = LLB1->Items().path(LLB1->ItemIndex());
     window->OpenFile(path);
+}
+
+void TMainForm::HelpAboutItemClick(QObject *)
+{
+    KAB1->Execute();
 }
 
 void TMainForm::WindowMinimizeItemClick(QObject *)

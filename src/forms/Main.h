@@ -10,6 +10,7 @@
 class QAction;
 class QMdiArea;
 class QPushButton;
+class TKolvaneAboutBox;
 class TLongListbox;
 class TQoruAdvLed;
 class TTreeScanner;
@@ -68,6 +69,7 @@ public:
     std::unique_ptr<platform::FileDialog> SaveDialog;
     QPushButton *ScanButton = nullptr;
     TQoruAdvLed *ScanLed = nullptr;
+    TKolvaneAboutBox *KAB1 = nullptr;
 
     // The MDI client area, and the platform's view of the document windows in it:
     // MDIChildren(0) is the active one or the most recently active.
@@ -102,6 +104,7 @@ public:
     void scan1Click(QObject *Sender);
     void TS1FileFound(QObject *Sender);
     void LB1DblClick(QObject *Sender);
+    void HelpAboutItemClick(QObject *Sender);
 
     // The window system asks before logging off whether the program agrees to end.
     bool QueryEndSession();
