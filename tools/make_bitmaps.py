@@ -395,7 +395,32 @@ def make_logo():
     save("KOLVANELOGO", bmp(width, height, 8, palette, px))
 
 
-GENERATORS = [make_glyphs, make_icon, make_leds, make_logo]
+# ---- the wallpaper tile: 128 by 64, 16 greys, interlocking embossed shapes that repeat ----
+
+def make_tile():
+    import math
+    width, height = 128, 64
+    greys = [(i * 17, i * 17, i * 17) for i in range(16)]
+
+    def bump(x, y):
+        # Two offset rows of rounded cells, so that the shapes interlock like scales.
+        fx, fy = (x % 32) - 16, (y % 32) - 16
+        gx, gy = ((x + 16) % 32) - 16, ((y + 16) % 32) - 16
+        a = max(0.0, 1.0 - math.hypot(fx, fy * 1.3) / 15.0)
+        b = max(0.0, 1.0 - math.hypot(gx, gy * 1.3) / 15.0)
+        return math.sqrt(max(a, b)) + 0.15 * math.sin(2 * math.pi * x / 128) * math.cos(2 * math.pi * y / 64)
+
+    px = canvas(width, height, 8)
+    for y in range(height):
+        for x in range(width):
+            slope = bump((x - 1) % width, (y - 1) % height) - bump((x + 1) % width, (y + 1) % height)
+            px[y][x] = max(0, min(15, int(round(9 + slope * 9))))
+    data = bmp(width, height, 4, greys, px)
+    assert len(data) == 4214, len(data)
+    save("MDITILE", data)
+
+
+GENERATORS = [make_glyphs, make_icon, make_leds, make_logo, make_tile]
 
 
 def write_qrc():

@@ -3,6 +3,7 @@
 #include "forms/Main.h"
 
 #include "components/KolvaneAbout.h"
+#include "components/MDIWallp.h"
 #include "components/QoruAdvLed.h"
 #include "components/TreeScan.h"
 #include "components/longlist.h"
@@ -13,6 +14,7 @@
 #include "platform/FormLoading.h"
 #include "platform/FormMouseMove.h"
 #include "platform/Prompts.h"
+#include "platform/Resources.h"
 #include "platform/Handlers.h"
 #include "platform/MdiLayout.h"
 #include "platform/MenuMerge.h"
@@ -95,6 +97,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
             }
         },
         Qt::DirectConnection);
+
+    MDIWallpaper1 = new TMDIWallpaper(this);
+    MDIWallpaper1->setObjectName(QStringLiteral("MDIWallpaper1"));
+    MDIWallpaper1->SetBitmap(platform::loadBitmap(QStringLiteral("MDITILE")));
+    MDIWallpaper1->SetMode(wpTile);
 
     // The form has been read: its components finish their set-up.
     platform::FormMouseMove::of(this)->addBareArea(m_clientWindow->viewport());

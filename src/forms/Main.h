@@ -11,6 +11,7 @@ class QAction;
 class QMdiArea;
 class QPushButton;
 class TKolvaneAboutBox;
+class TMDIWallpaper;
 class TLongListbox;
 class TQoruAdvLed;
 class TTreeScanner;
@@ -64,6 +65,7 @@ public:
     TLongListbox *LLB1 = nullptr;
     QAction *N2 = nullptr;
     QAction *Selectall1 = nullptr;
+    TMDIWallpaper *MDIWallpaper1 = nullptr;
     QAction *CloseAll1 = nullptr;
     platform::TDriveComboBox *DS1 = nullptr;
     std::unique_ptr<platform::FileDialog> SaveDialog;
