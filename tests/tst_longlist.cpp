@@ -17,7 +17,7 @@ private:
     TLongListbox *m_list = nullptr;
     QString m_long;
 
-    QPoint centreOf(int row) const { return QPoint(20, m_list->visualItemRect(m_list->item(row)).center().y()); }
+    QPoint centreOf(int row) const { return QPoint(20, m_list->ItemRect(row).center().y()); }
     void moveTo(QWidget *w, QPoint p) { QTest::mouseMove(w, p); }
 
     void makeForm(bool load = true)
@@ -35,6 +35,7 @@ private:
         m_list->Items().Add(QStringLiteral("/short.ini"));
         m_list->Items().Add(m_long);
         m_list->Items().Add(QStringLiteral("/a.ini"));
+        QTRY_VERIFY(m_list->ItemRect(2).isValid()); // entries show in batches
         if (load)
             platform::loadFormComponents(m_form.get());
         m_form->show();
@@ -82,7 +83,7 @@ private Q_SLOTS:
         TLongEdit *edit = m_list->LongEdit();
         QVERIFY(edit);
         QCOMPARE(edit->parentWidget(), m_form.get());
-        const QRect R = m_list->visualItemRect(m_list->item(1));
+        const QRect R = m_list->ItemRect(1);
         QCOMPARE(edit->pos(), QPoint(0 + R.left() + 1, 30 + R.top()));
         const QFontMetrics metrics(m_list->font());
         QCOMPARE(edit->size(), QSize(metrics.horizontalAdvance(m_long) + 8, metrics.height() + 4));
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         parkMouse();
         for (TLongListbox *list : lists) {
-            moveTo(list->viewport(), QPoint(10, list->visualItemRect(list->item(0)).center().y()));
+            moveTo(list->viewport(), QPoint(10, list->ItemRect(0).center().y()));
             QVERIFY(list->LongEdit());
         }
         moveTo(m_form.get(), QPoint(450, 300));
@@ -266,6 +267,20 @@ private Q_SLOTS:
         m_list->Items().Add(QStringLiteral("/c\\xff.ini"), QByteArray("/c\xFF.ini"));
         QCOMPARE(m_list->Items().path(3).native, QByteArray("/c\xFF.ini"));
         QCOMPARE(m_list->Items().path(2).native, QByteArray("/a.ini"));
+    }
+
+    void entriesAddedFastAreHeldAtOnceAndShownSoonAfter()
+    {
+        makeForm();
+        for (int i = 0; i < 500; ++i)
+            m_list->Items().Add(QStringLiteral("/entry%1.ini").arg(i));
+        QCOMPARE(m_list->Items().Count(), 503);
+        QCOMPARE(m_list->Items()[502], QStringLiteral("/entry499.ini"));
+        QTRY_COMPARE(m_list->model()->rowCount(), 503);
+        m_list->Items().Clear();
+        QCOMPARE(m_list->model()->rowCount(), 0);
+        QTest::qWait(60); // no batch left over from before the clear
+        QCOMPARE(m_list->model()->rowCount(), 0);
     }
 
     void theOutlineTextStartsWhereItsStyleSays_data()

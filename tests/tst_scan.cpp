@@ -150,7 +150,7 @@ private Q_SLOTS:
         pointDriveBoxAt({root()});
         frame().ScanButton->click();
         QCOMPARE(frame().LLB1->Items().Count(), 1);
-        const QPoint entry = frame().LLB1->visualItemRect(frame().LLB1->item(0)).center();
+        const QPoint entry = frame().LLB1->ItemRect(0).center();
         for (int i = 0; i < 2; ++i) {
             QTest::mouseDClick(frame().LLB1->viewport(), Qt::LeftButton, Qt::NoModifier, entry);
             if (QGuiApplication::mouseButtons() & Qt::LeftButton)

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QAbstractListModel>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -116,6 +117,53 @@ void TLongPopupHost::Loaded()
 
 // ---- TLongListbox ----
 
+// The entries: all of them are held at once; the view is told of new ones in batches.
+class TLongListboxModel final : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_shown; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_shown)
+            return QVariant();
+        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(m_texts.at(index.row())) : QVariant();
+    }
+
+    int count() const { return int(m_texts.size()); }
+    const QString &text(int i) const { return m_texts.at(i); }
+    const QByteArray &native(int i) const { return m_natives.at(i); }
+    bool hasUnshown() const { return m_shown < count(); }
+
+    void append(const QString &text, const QByteArray &native)
+    {
+        m_texts.append(text);
+        m_natives.append(native);
+    }
+    void showAll()
+    {
+        if (!hasUnshown())
+            return;
+        beginInsertRows(QModelIndex(), m_shown, count() - 1);
+        m_shown = count();
+        endInsertRows();
+    }
+    void clear()
+    {
+        beginResetModel();
+        m_texts.clear();
+        m_natives.clear();
+        m_shown = 0;
+        endResetModel();
+    }
+
+private:
+    QList<QString> m_texts;
+    QList<QByteArray> m_natives;
+    int m_shown = 0;
+};
+
 namespace {
 
 // Entries as the delegate lays them out, but of one fixed height.
@@ -134,71 +182,100 @@ private:
 
 } // namespace
 
+TLongListbox::TLongListbox(QWidget *owner)
+    : QListView(owner), TLongPopupHost(this), m_model(new TLongListboxModel(this))
+{
+    setObjectName(QStringLiteral("LongListbox"));
+    setModel(m_model);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long entries are read in the pop-up
+    setTextElideMode(Qt::ElideNone);
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this, [this] {
+        m_model->showAll();
+        m_sinceShown.start();
+    });
+}
+
+TLongListbox::~TLongListbox() = default;
+
 void TLongListbox::setItemHeight(int height)
 {
     setItemDelegate(new FixedHeightDelegate(this, height));
 }
 
-TLongListbox::TLongListbox(QWidget *owner) : QListWidget(owner), TLongPopupHost(this)
+void TLongListbox::showNewEntries()
 {
-    setObjectName(QStringLiteral("LongListbox"));
-    setMouseTracking(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long entries are read in the pop-up
+    if (m_showTimer.isActive())
+        return;
+    if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= showInterval) {
+        m_model->showAll();
+        m_sinceShown.start();
+        return;
+    }
+    m_showTimer.start(int(showInterval - m_sinceShown.elapsed()));
 }
 
 void TLongListbox::TStrings::Clear()
 {
-    m_list->clear();
+    m_list->m_showTimer.stop();
+    m_list->m_model->clear();
 }
 
 void TLongListbox::TStrings::Add(const QString &text, const QByteArray &native)
 {
-    if (m_list->count() >= m_list->m_maxEntries)
+    if (m_list->m_model->count() >= m_list->m_maxEntries)
         throw Exception(QStringLiteral("Unable to insert a line"));
-    auto *item = new QListWidgetItem(text);
-    if (!native.isNull())
-        item->setData(Qt::UserRole, native);
-    m_list->addItem(item);
+    m_list->m_model->append(text, native);
+    m_list->showNewEntries();
 }
 
 int TLongListbox::TStrings::Count() const
 {
-    return m_list->count();
+    return m_list->m_model->count();
 }
 
 QString TLongListbox::TStrings::operator[](int index) const
 {
-    if (index < 0 || index >= m_list->count())
+    if (index < 0 || index >= m_list->m_model->count())
         throw Exception(QStringLiteral("List index out of bounds"));
-    return m_list->item(index)->text();
+    return m_list->m_model->text(index);
 }
 
 platform::FilePath TLongListbox::TStrings::path(int index) const
 {
     const QString text = (*this)[index];
-    const QVariant native = m_list->item(index)->data(Qt::UserRole);
-    return native.isValid() ? platform::FilePath{text, native.toByteArray()} : platform::FilePath::fromDisplay(text);
+    const QByteArray &native = m_list->m_model->native(index);
+    return native.isNull() ? platform::FilePath::fromDisplay(text) : platform::FilePath{text, native};
 }
 
 int TLongListbox::ItemIndex() const
 {
-    const QList<QListWidgetItem *> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.first());
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TLongListbox::setItemIndex(int index)
 {
-    if (index < 0 || index >= count())
+    if (index < 0 || index >= m_model->count()) {
         clearSelection();
-    else
-        setCurrentRow(index);
+        return;
+    }
+    m_model->showAll();
+    setCurrentIndex(m_model->index(index));
+}
+
+QRect TLongListbox::ItemRect(int index) const
+{
+    return visualRect(m_model->index(index));
 }
 
 void TLongListbox::mouseMoveEvent(QMouseEvent *event)
 {
-    QListWidget::mouseMoveEvent(event);
+    QListView::mouseMoveEvent(event);
     const QPoint p = event->position().toPoint();
     platform::guarded([&] { MouseMove(event->modifiers(), p.x(), p.y()); });
 }
@@ -213,15 +290,15 @@ void TLongListbox::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
     const int i = at.isValid() ? at.row() : -1;
     if (!enterEntry(i, i != -1))
         return;
-    const QString text = item(i)->text();
+    const QString text = m_model->text(i);
     if (fontMetrics().horizontalAdvance(text) <= width())
         return; // fits within the list's whole width: no pop-up
-    ShowPopup(text, visualItemRect(item(i)));
+    ShowPopup(text, ItemRect(i));
 }
 
 void TLongListbox::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (OnDblClick)
         platform::guarded([this] { OnDblClick(this); });
 }
@@ -229,7 +306,7 @@ void TLongListbox::mouseDoubleClickEvent(QMouseEvent *event)
 void TLongListbox::focusOutEvent(QFocusEvent *event)
 {
     removePopupForgettingEntry();
-    QListWidget::focusOutEvent(event);
+    QListView::focusOutEvent(event);
 }
 
 // ---- TLongOutline ----

@@ -10,7 +10,9 @@
 #include "platform/Outline.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QTimer>
 #include <QPointer>
 #include <cstdint>
 #include <limits>
@@ -53,13 +55,16 @@ private:
     QPointer<QWidget> m_hookedForm;
 };
 
-class TLongListbox : public QListWidget, public TLongPopupHost
+class TLongListboxModel;
+
+class TLongListbox : public QListView, public TLongPopupHost
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TLongListbox)
 
 public:
     explicit TLongListbox(QWidget *owner);
+    ~TLongListbox() override;
 
     // The list box's strings: Items().Clear(), Items().Add(text), Items()[i].
     class TStrings
@@ -80,6 +85,8 @@ public:
     TStrings Items() { return TStrings(this); }
     int ItemIndex() const;
     void setItemIndex(int index);
+    // Entry i's rectangle in the list's client coordinates (empty until it is shown).
+    QRect ItemRect(int index) const;
 
     // The height of every entry, in pixels.
     void setItemHeight(int height);
@@ -98,7 +105,16 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // A list that grows fast (a scan appends thousands of entries, pumping messages between
+    // them) holds each entry at once but shows new ones at most this often, so that laying
+    // out and painting the list does not grow with every append.
+    static constexpr int showInterval = 40; // milliseconds
+    void showNewEntries();
+
+    TLongListboxModel *m_model;
     int m_maxEntries = std::numeric_limits<int>::max();
+    QElapsedTimer m_sinceShown;
+    QTimer m_showTimer;
 };
 
 class TLongOutline : public platform::TOutline, public TLongPopupHost
