@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QWidget>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -65,6 +66,17 @@ ScriptedFileDialogs::ScriptedFileDialogs()
 ScriptedFileDialogs::~ScriptedFileDialogs()
 {
     platform::setFileDialogHandler({});
+}
+
+PaintCounter::PaintCounter(QWidget *widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject *, QEvent *event)
+{
+    count += event->type() == QEvent::Paint;
+    return false;
 }
 
 QByteArray readBytes(const QByteArray &nativePath)

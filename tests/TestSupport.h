@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -50,6 +51,17 @@ public:
 private:
     QList<QString> m_paths;
     int m_shown = 0;
+};
+
+// Counts the paint events a widget receives, from when it is made.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget);
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 QByteArray readBytes(const QByteArray &nativePath);

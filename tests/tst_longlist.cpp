@@ -43,6 +43,16 @@ private:
         parkMouse();
     }
 
+    // Another control that can take the focus, on the active form.
+    QLineEdit *addFocusableWidget()
+    {
+        auto *other = new QLineEdit(m_form.get());
+        other->setGeometry(300, 300, 100, 20);
+        other->show();
+        m_form->activateWindow();
+        return QTest::qWaitForWindowActive(m_form.get()) ? other : nullptr;
+    }
+
     // Moves the mouse somewhere neutral, so that the next move anywhere is a real move.
     void parkMouse()
     {
@@ -118,11 +128,8 @@ private Q_SLOTS:
     void movesTurnedAwayByTheFocusTestChangeNothing()
     {
         makeForm();
-        auto *other = new QLineEdit(m_form.get());
-        other->setGeometry(300, 300, 100, 20);
-        other->show();
-        m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QLineEdit *other = addFocusableWidget();
+        QVERIFY(other);
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
         m_list->OnlyWhenFocused = true;
@@ -237,11 +244,8 @@ private Q_SLOTS:
     void thePopupGoesWhenTheListLosesTheFocus()
     {
         makeForm();
-        auto *other = new QLineEdit(m_form.get());
-        other->setGeometry(300, 300, 100, 20);
-        other->show();
-        m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        QLineEdit *other = addFocusableWidget();
+        QVERIFY(other);
         m_list->setFocus();
         moveTo(m_list->viewport(), centreOf(1));
         QVERIFY(m_list->LongEdit());

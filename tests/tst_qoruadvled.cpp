@@ -10,22 +10,6 @@
 
 namespace {
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
 const QRgb olive = qRgb(128, 128, 0), silver = qRgb(192, 192, 192), grey = qRgb(128, 128, 128),
            white = qRgb(255, 255, 255);
 

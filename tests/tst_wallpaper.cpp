@@ -24,19 +24,6 @@ QImage tile(int w = 128, int h = 64)
     return image;
 }
 
-class PaintCounter : public QObject
-{
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        count += e->type() == QEvent::Paint;
-        return false;
-    }
-};
-
 QString errorOf(const std::function<void()> &f)
 {
     try {
@@ -180,8 +167,7 @@ private Q_SLOTS:
         sizeClient(200, 100);
         TMDIWallpaper wallpaper(m_form.get());
         wallpaper.SetBitmap(tile());
-        PaintCounter paints;
-        client()->installEventFilter(&paints);
+        PaintCounter paints(client());
         wallpaper.SetMode(wpTile);
         QCOMPARE(paints.count, 0);
         wallpaper.SetMode(wpCenter);

@@ -17,8 +17,8 @@ TLongPopupHost::~TLongPopupHost()
 {
     RemovePopup();
     // Put the form's previous handler back if ours is still the one installed.
-    if (m_hookedForm) {
-        platform::FormMouseMove *hook = platform::FormMouseMove::of(m_hookedForm);
+    // (The form may be going too, its hook with it: then there is nothing to put back.)
+    if (platform::FormMouseMove *hook = m_hookedForm ? platform::FormMouseMove::find(m_hookedForm) : nullptr) {
         if (hook->installedBy == m_control) {
             hook->OnMouseMove = FSavedFormMouseMove;
             hook->installedBy = nullptr;

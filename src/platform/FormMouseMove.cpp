@@ -8,9 +8,14 @@
 
 namespace platform {
 
+FormMouseMove *FormMouseMove::find(QWidget *form)
+{
+    return form->findChild<FormMouseMove *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 FormMouseMove *FormMouseMove::of(QWidget *form)
 {
-    if (auto *existing = form->findChild<FormMouseMove *>(QString(), Qt::FindDirectChildrenOnly))
+    if (FormMouseMove *existing = find(form))
         return existing;
     return new FormMouseMove(form);
 }

@@ -21,6 +21,8 @@ class FormMouseMove final : public QObject
 public:
     // The form's hook, made on first use. X and Y are in the form's coordinates.
     static FormMouseMove *of(QWidget *form);
+    // The form's hook if it has one; nullptr otherwise (nothing is made).
+    static FormMouseMove *find(QWidget *form);
 
     TMouseMoveEvent OnMouseMove;
     // Who installed the current handler, so that it can be put back when that one goes.
