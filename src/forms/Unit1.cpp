@@ -193,11 +193,20 @@ void TEditForm::Print1Click(QObject *)
     platform::printPlainText(RE1, FFileName.display);
 }
 
-int TEditForm::FindText(const QString &s, int start, int length) const
+namespace {
+
+// The first match of s in text, case ignored, lying wholly within [start, start + length).
+int findIn(const QString &text, const QString &s, int start, int length)
 {
-    const QString text = EditorText();
     const int pos = int(text.indexOf(s, start, Qt::CaseInsensitive));
     return pos >= 0 && pos + s.size() <= qsizetype(start) + length ? pos : -1;
+}
+
+} // namespace
+
+int TEditForm::FindText(const QString &s, int start, int length) const
+{
+    return findIn(EditorText(), s, start, length);
 }
 
 void TEditForm::FindSectionsClick(QObject *)
@@ -263,7 +272,8 @@ void TEditForm::FTDFind(QObject *)
     const QTextCursor selection = RE1->textCursor();
     const int start = selection.selectionEnd();
     const QString needle = FTD->FindText();
-    const int pos = FindText(needle, start, int(EditorText().size()) - start);
+    const QString text = EditorText();
+    const int pos = findIn(text, needle, start, int(text.size()) - start);
     if (pos < 0) {
         platform::beep();
         return;
@@ -284,7 +294,8 @@ void TEditForm::SectionItemClick(QObject *Sender)
     if (!item)
         return;
     const QString name = item->data().toString();
-    const int pos = FindText(name, 0, int(EditorText().size()));
+    const QString text = EditorText();
+    const int pos = findIn(text, name, 0, int(text.size()));
     if (pos < 0) {
         platform::beep();
         return;
