@@ -90,10 +90,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager &manager) {
             if (manager.allowsInteraction()) {
-                const bool agreed = QueryEndSession();
-                manager.release();
-                if (!agreed)
+                if (!QueryEndSession())
                     manager.cancel();
+                manager.release();
             }
         },
         Qt::DirectConnection);
