@@ -118,6 +118,18 @@ private Q_SLOTS:
         QCOMPARE(onDisk(QStringLiteral("second.ini")), QByteArray("[second.ini]\r\n\r\nchanged"));
     }
 
+    void aFailedSaveEndsTheCloseWithTheProgramRunning()
+    {
+        TEditForm *doc = document(QStringLiteral("end.ini"), true);
+        const QString unwritable = m_f->dir().filePath(QStringLiteral("gone/end.ini"));
+        doc->SetFileName(unwritable);
+        m_f->prompts().answer(Answer::Yes);
+        frame().close();
+        QCOMPARE(m_f->prompts().errors(), QStringList(QStringLiteral("Cannot create file %1.").arg(unwritable)));
+        QVERIFY(frame().isVisible());
+        QVERIFY(doc->IsModified());
+    }
+
     void endingTheProgramWithEveryAnswerNoKeepsTheFilesAsTheyWere()
     {
         QVERIFY(document(QStringLiteral("x.ini"), true));

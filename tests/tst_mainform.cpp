@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -381,6 +382,18 @@ private Q_SLOTS:
         QByteArray info;
         runCommand(QStringLiteral("pdfinfo"), {pdf}, &info);
         QVERIFY2(info.contains("print.ini"), info.constData());
+    }
+
+    void printingWithoutAPrinterIsAClearError()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("this machine has a default printer; the test would print on it");
+        const QString path = file(QStringLiteral("noprinter.ini"), "[p]\r\n");
+        TEditForm *doc = open(path);
+        QVERIFY(doc);
+        doc->Print1->trigger();
+        QCOMPARE(m_prompts->errors(),
+                 QStringList(QStringLiteral("No printer is available for printing %1.").arg(path)));
     }
 
     void minimizeAllThenArrangeIconsLinesThemUpAtTheBottom()
