@@ -111,6 +111,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
 TMainForm::~TMainForm()
 {
     platform::guarded([this] { FormDestroy(this); });
+    // The document windows go with the frame: their going changes nothing here any more.
+    m_clientWindow->disconnect(this);
     if (MainForm == this)
         MainForm = nullptr;
 }
