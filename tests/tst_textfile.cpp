@@ -46,7 +46,7 @@ private Q_SLOTS:
         QTest::newRow("UTF-16LE with BOM")
             << QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0k\0=\0\xAC\x20\r\0\n\0", 22) << TextEncoding::Utf16LE << true;
         QTest::newRow("UTF-16BE with BOM")
-            << QByteArray("\xFE\xFF\0[\0x\0]\0\r\0\n", 14) << TextEncoding::Utf16BE << true;
+            << QByteArray("\xFE\xFF\0[\0x\0]\0\r\0\n", 12) << TextEncoding::Utf16BE << true;
         QTest::newRow("Windows-1252 with 0x80 to 0xFF")
             << QByteArray("[s]\r\nv=" + high + "\r\n") << TextEncoding::Windows1252 << false;
         QTest::newRow("invalid UTF-8") << QByteArray("a=\xC3\x28 \xE2\x82\r\nb=\xF0\x9F\r\n")

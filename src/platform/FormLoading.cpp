@@ -8,7 +8,9 @@ namespace {
 
 void loadChildren(QObject *parent)
 {
-    for (QObject *child : parent->children()) {
+    // A copy: finishing a component may give the form new children (its hooks).
+    const QObjectList children = parent->children();
+    for (QObject *child : children) {
         if (auto *loadable = dynamic_cast<Loadable *>(child))
             loadable->Loaded();
         loadChildren(child);
