@@ -66,7 +66,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
-    resize(500, 489);
+    resize(900, 650); // the window system places it; this is only a roomy first size
 
     m_clientWindow->setObjectName(QStringLiteral("ClientWindow"));
     m_clientWindow->setBackground(platform::toQColor(clAqua));

@@ -61,7 +61,10 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     createMenus();
     connect(RE1, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { RE1Change(RE1); }); });
 
-    resize(429, 215);
+    // A new window takes a good part of the client area, as the window system's default
+    // placement would give it, and never less than its designed size.
+    const QSize client = clientWindow->viewport()->size();
+    resize(qMax(429, client.width() * 2 / 3), qMax(215, client.height() * 2 / 3));
     showIn(clientWindow);
     RE1->setFocus();
 }
