@@ -415,6 +415,25 @@ private Q_SLOTS:
         QCOMPARE(lefts.size(), 3);
     }
 
+    void theWindowMenuListsTheDocumentsAndActivatesTheChosenOne()
+    {
+        TEditForm *first = open(file(QStringLiteral("one.ini"), "[1]\n"));
+        TEditForm *second = open(file(QStringLiteral("two.ini"), "[2]\n"));
+        QCOMPARE(m_frame->ActiveMDIChild(), second);
+        Q_EMIT m_frame->Window1->aboutToShow();
+        QAction *entry = nullptr;
+        for (QAction *a : m_frame->Window1->actions()) {
+            if (a->text().endsWith(first->windowTitle()))
+                entry = a;
+        }
+        QVERIFY(entry);
+        QVERIFY(!entry->isChecked());
+        entry->trigger();
+        QCOMPARE(m_frame->ActiveMDIChild(), first);
+        Q_EMIT m_frame->Window1->aboutToShow(); // rebuilt, not appended to
+        QCOMPARE(m_frame->Window1->actions().size(), 5 + 1 + 2);
+    }
+
     void tileStacksTheWindowsAndCascadeOverlapsThem()
     {
         QList<TEditForm *> docs;
