@@ -222,7 +222,6 @@ private Q_SLOTS:
         const QStringList events = scan(scanner);
         QVERIFY(events.contains(QStringLiteral("file R/small.ini 5")));
         QVERIFY(events.contains(QStringLiteral("file R/big.ini %1").arg(std::int32_t(std::uint32_t(3u << 30)))));
-        QVERIFY(std::int32_t(std::uint32_t(3u << 30)) < 0);
     }
 
     void anEmptyMaskReportsNoFileButWalksEveryDirectory()

@@ -38,27 +38,6 @@
 
 TMainForm *MainForm = nullptr;
 
-namespace {
-
-QAction *addItem(QMenu *menu, const QString &caption, const QString &hint, bool enabled = true)
-{
-    QAction *action = menu->addAction(caption);
-    platform::setHint(action, hint);
-    action->setEnabled(enabled);
-    return action;
-}
-
-QMenu *addMenu(QMenuBar *bar, QWidget *owner, const QString &caption, const QString &hint, int groupIndex)
-{
-    auto *menu = new QMenu(caption, owner);
-    platform::setHint(menu, hint);
-    platform::setGroupIndex(menu, groupIndex);
-    bar->addMenu(menu);
-    return menu;
-}
-
-} // namespace
-
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -120,34 +99,43 @@ TMainForm::~TMainForm()
 void TMainForm::createMenus()
 {
     MainMenu1 = menuBar();
-    File1 = addMenu(MainMenu1, this, QStringLiteral("&File"), QStringLiteral("File related commands"), 0);
-    FileOpenItem = addItem(File1, QStringLiteral("&Open"), QStringLiteral("Open an existing file"));
-    FileCloseItem = addItem(File1, QStringLiteral("&Close"), QStringLiteral("Close current file"));
-    FileSaveItem = addItem(File1, QStringLiteral("&Save"), QStringLiteral("Save current file"), false);
-    FileSaveAsItem = addItem(File1, QStringLiteral("Save &As..."), QStringLiteral("Save current file as..."), false);
+    auto addBarMenu = [this](const QString &caption, const QString &hint, int groupIndex) {
+        QMenu *menu = platform::newMenu(this, caption, hint, groupIndex);
+        MainMenu1->addMenu(menu);
+        return menu;
+    };
+    File1 = addBarMenu(QStringLiteral("&File"), QStringLiteral("File related commands"), 0);
+    FileOpenItem = platform::addMenuItem(File1, QStringLiteral("&Open"), QStringLiteral("Open an existing file"));
+    FileCloseItem = platform::addMenuItem(File1, QStringLiteral("&Close"), QStringLiteral("Close current file"));
+    FileSaveItem = platform::addMenuItem(File1, QStringLiteral("&Save"), QStringLiteral("Save current file"), false);
+    FileSaveAsItem =
+        platform::addMenuItem(File1, QStringLiteral("Save &As..."), QStringLiteral("Save current file as..."), false);
     N2 = File1->addSeparator();
-    FileExitItem = addItem(File1, QStringLiteral("E&xit"), QStringLiteral("Exit the application"));
+    FileExitItem = platform::addMenuItem(File1, QStringLiteral("E&xit"), QStringLiteral("Exit the application"));
 
-    Edit1 = addMenu(MainMenu1, this, QStringLiteral("&Edit"), QStringLiteral("Edit commands"), 2);
-    CutItem = addItem(Edit1, QStringLiteral("Cu&t"), QStringLiteral("Cut to clipboard"), false);
-    CopyItem = addItem(Edit1, QStringLiteral("&Copy"), QStringLiteral("Copy to clipboard"), false);
-    PasteItem = addItem(Edit1, QStringLiteral("&Paste"), QStringLiteral("Paste from clipboard"), false);
-    Selectall1 =
-        addItem(Edit1, QStringLiteral("&Select all"), QStringLiteral("Select all text in current window"), false);
+    Edit1 = addBarMenu(QStringLiteral("&Edit"), QStringLiteral("Edit commands"), 2);
+    CutItem = platform::addMenuItem(Edit1, QStringLiteral("Cu&t"), QStringLiteral("Cut to clipboard"), false);
+    CopyItem = platform::addMenuItem(Edit1, QStringLiteral("&Copy"), QStringLiteral("Copy to clipboard"), false);
+    PasteItem = platform::addMenuItem(Edit1, QStringLiteral("&Paste"), QStringLiteral("Paste from clipboard"), false);
+    Selectall1 = platform::addMenuItem(Edit1, QStringLiteral("&Select all"),
+                                       QStringLiteral("Select all text in current window"), false);
 
-    Window1 = addMenu(MainMenu1, this, QStringLiteral("&Window"),
-                      QStringLiteral("Window related commands such as Tile and Cascade"), 8);
-    WindowCascadeItem = addItem(Window1, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows to overlap"));
-    WindowTileItem = addItem(Window1, QStringLiteral("&Tile"), QStringLiteral("Arrange windows without overlap"));
-    WindowArrangeItem = addItem(Window1, QStringLiteral("&Arrange Icons"),
-                                QStringLiteral("Arrange window icons at bottom of main window"));
-    WindowMinimizeItem = addItem(Window1, QStringLiteral("&Minimize All"), QStringLiteral("Minimize all windows"));
-    CloseAll1 = addItem(Window1, QStringLiteral("&Close All"), QStringLiteral("Close all open files"));
+    Window1 =
+        addBarMenu(QStringLiteral("&Window"), QStringLiteral("Window related commands such as Tile and Cascade"), 8);
+    WindowCascadeItem =
+        platform::addMenuItem(Window1, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows to overlap"));
+    WindowTileItem =
+        platform::addMenuItem(Window1, QStringLiteral("&Tile"), QStringLiteral("Arrange windows without overlap"));
+    WindowArrangeItem = platform::addMenuItem(Window1, QStringLiteral("&Arrange Icons"),
+                                              QStringLiteral("Arrange window icons at bottom of main window"));
+    WindowMinimizeItem =
+        platform::addMenuItem(Window1, QStringLiteral("&Minimize All"), QStringLiteral("Minimize all windows"));
+    CloseAll1 = platform::addMenuItem(Window1, QStringLiteral("&Close All"), QStringLiteral("Close all open files"));
     m_windowList = nullptr;
     connect(Window1, &QMenu::aboutToShow, this, &TMainForm::updateWindowList);
 
-    Help1 = addMenu(MainMenu1, this, QStringLiteral("&Help"), QStringLiteral("Help topics"), 9);
-    HelpAboutItem = addItem(Help1, QStringLiteral("&About"), QStringLiteral("Display the About Box"));
+    Help1 = addBarMenu(QStringLiteral("&Help"), QStringLiteral("Help topics"), 9);
+    HelpAboutItem = platform::addMenuItem(Help1, QStringLiteral("&About"), QStringLiteral("Display the About Box"));
 
     platform::onTriggered(FileOpenItem, this, &TMainForm::FileOpenItemClick);
     platform::onTriggered(FileCloseItem, this, &TMainForm::FileCloseItemClick);

@@ -19,17 +19,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-namespace {
-
-QAction *addItem(QMenu *menu, const QString &caption, const QString &hint)
-{
-    QAction *action = menu->addAction(caption);
-    platform::setHint(action, hint);
-    return action;
-}
-
-} // namespace
-
 TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 {
     setObjectName(QStringLiteral("EditForm"));
@@ -71,21 +60,18 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 
 void TEditForm::createMenus()
 {
-    File1 = new QMenu(QStringLiteral("&File"), this);
+    File1 = platform::newMenu(this, QStringLiteral("&File"), QStringLiteral("File commands"), 0);
     File1->setObjectName(QStringLiteral("File1"));
-    platform::setHint(File1, QStringLiteral("File commands"));
-    platform::setGroupIndex(File1, 0);
-    Close1 = addItem(File1, QStringLiteral("&Close"), QStringLiteral("Close current file"));
-    Save1 = addItem(File1, QStringLiteral("&Save"), QStringLiteral("Save current file"));
-    SaveAs1 = addItem(File1, QStringLiteral("Save &As"), QStringLiteral("Save current file under new name"));
+    Close1 = platform::addMenuItem(File1, QStringLiteral("&Close"), QStringLiteral("Close current file"));
+    Save1 = platform::addMenuItem(File1, QStringLiteral("&Save"), QStringLiteral("Save current file"));
+    SaveAs1 =
+        platform::addMenuItem(File1, QStringLiteral("Save &As"), QStringLiteral("Save current file under new name"));
     N1 = File1->addSeparator();
-    Print1 = addItem(File1, QStringLiteral("Print"), QStringLiteral("Print the current file"));
+    Print1 = platform::addMenuItem(File1, QStringLiteral("Print"), QStringLiteral("Print the current file"));
 
-    Find = new QMenu(QStringLiteral("F&ind"), this);
+    Find = platform::newMenu(this, QStringLiteral("F&ind"), QStringLiteral("Text Find commands"), 3);
     Find->setObjectName(QStringLiteral("Find"));
-    platform::setHint(Find, QStringLiteral("Text Find commands"));
-    platform::setGroupIndex(Find, 3);
-    Text1 = addItem(Find, QStringLiteral("&Text"), QStringLiteral("Find specific text"));
+    Text1 = platform::addMenuItem(Find, QStringLiteral("&Text"), QStringLiteral("Find specific text"));
     N2 = Find->addSeparator();
     platform::onTriggered(Text1, this, &TEditForm::Text1Click);
 

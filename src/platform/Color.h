@@ -11,7 +11,6 @@ constexpr TColor clBlack = 0x000000;
 constexpr TColor clNavy = 0x800000;
 constexpr TColor clGreen = 0x008000;
 constexpr TColor clOlive = 0x008080;
-constexpr TColor clGray = 0x808080;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clLime = 0x00FF00;
@@ -43,11 +42,6 @@ inline QColor toQColor(TColor color)
         }
     }
     return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-inline TColor fromQColor(const QColor &color)
-{
-    return TColor(color.red()) | (TColor(color.green()) << 8) | (TColor(color.blue()) << 16);
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Group-index merging of menu bars.
 #include "platform/MenuMerge.h"
 
+#include "platform/Application.h"
+
 #include <QMenu>
 #include <QMenuBar>
 #include <QVariant>
@@ -20,6 +22,22 @@ void setGroupIndex(QMenu *menu, int index)
 int groupIndex(const QMenu *menu)
 {
     return menu->property(groupIndexProperty).toInt();
+}
+
+QMenu *newMenu(QWidget *owner, const QString &caption, const QString &hint, int index)
+{
+    auto *menu = new QMenu(caption, owner);
+    setHint(menu, hint);
+    setGroupIndex(menu, index);
+    return menu;
+}
+
+QAction *addMenuItem(QMenu *menu, const QString &caption, const QString &hint, bool enabled)
+{
+    QAction *action = menu->addAction(caption);
+    setHint(action, hint);
+    action->setEnabled(enabled);
+    return action;
 }
 
 QList<QMenu *> mergedMenus(const QList<QMenu *> &frameMenus, const QList<QMenu *> &childMenus)

@@ -5,11 +5,19 @@
 
 class QMenu;
 class QMenuBar;
+class QAction;
+class QString;
+class QWidget;
 
 namespace platform {
 
 void setGroupIndex(QMenu *menu, int groupIndex);
 int groupIndex(const QMenu *menu);
+
+// A top-level menu owned by owner, with its hint and group index.
+QMenu *newMenu(QWidget *owner, const QString &caption, const QString &hint, int groupIndex);
+// Appends an item with its hint ("short|long", as everywhere).
+QAction *addMenuItem(QMenu *menu, const QString &caption, const QString &hint, bool enabled = true);
 
 // The bar's menus by ascending group index; where both sides have an index, the child's
 // menus stand in place of the frame's.

@@ -14,7 +14,6 @@ public:
     explicit WildcardMask(const QString &pattern);
 
     const QString &pattern() const { return m_pattern; }
-    bool isEmpty() const { return m_pattern.isEmpty(); }
 
     // Whether a name, as the file system's bytes, matches. An empty mask matches nothing;
     // "*.*" matches every name, and a trailing ".*" also matches a name without that dot.

@@ -44,8 +44,6 @@ public:
     WndProc SetWindowLong(WndProc procedure);
     qintptr CallWindowProc(const WndProc &procedure, TMessage &message) const;
 
-    QWidget *window() const { return m_window; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
