@@ -1,10 +1,12 @@
 // The Find menu: the section items a file gives, where choosing one puts the caret, and
 // Find Next searching forward from the selection.
 #include "FrameFixture.h"
+#include "WindowInput.h"
 #include "platform/FindDialog.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -26,6 +28,15 @@ int caret(TEditForm *doc)
 QString selected(TEditForm *doc)
 {
     return doc->RE1->textCursor().selectedText();
+}
+
+// count headers "[S0]", "[S1]", ... each followed by a key line.
+QByteArray numberedHeaders(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "[S" + QByteArray::number(i) + "]\r\nkey=value\r\n";
+    return text;
 }
 
 QAction *sectionItem(TEditForm *doc, const QString &caption)
@@ -210,6 +221,60 @@ private Q_SLOTS:
         QVERIFY(!first->RE1->textCursor().hasSelection());
         findNext(first, QStringLiteral("two"));
         QCOMPARE(first->RE1->textCursor().selectionStart(), 4);
+    }
+
+    void upToFiveHundredSectionsTheMenuStaysFlat()
+    {
+        TEditForm *doc = openText(numberedHeaders(500));
+        const QList<QAction *> actions = doc->Find->actions();
+        QCOMPARE(actions.size(), 502);
+        QCOMPARE(actions.mid(2), doc->sectionItems());
+        for (QAction *item : doc->sectionItems())
+            QVERIFY(!item->menu());
+        QCOMPARE(actions.last()->text(), QStringLiteral("S499"));
+    }
+
+    void beyondFiveHundredSectionsTheItemsGoIntoSubmenusOfFiveHundred()
+    {
+        QByteArray text = numberedHeaders(1201);
+        text.replace("[S0]", "[A&B]");
+        TEditForm *doc = openText(text);
+        const QList<QAction *> actions = doc->Find->actions();
+        QCOMPARE(actions.size(), 5);
+        QCOMPARE(actions.at(0), doc->Text1);
+        QStringList titles;
+        QList<QAction *> inOrder;
+        for (QAction *group : actions.mid(2)) {
+            QVERIFY(group->menu());
+            titles << group->menu()->title();
+            inOrder += group->menu()->actions();
+        }
+        // "&&" shows one "&": the titles show the captions as they stand.
+        QCOMPARE(titles, QStringList({QStringLiteral("[A&&B] \u2013 [S499]"), QStringLiteral("[S500] \u2013 [S999]"),
+                                      QStringLiteral("[S1000] \u2013 [S1200]")}));
+        QCOMPARE(inOrder, doc->sectionItems());
+        QCOMPARE(inOrder.size(), 1201);
+        QCOMPARE(inOrder.at(0)->text(), QStringLiteral("A&B"));
+        QCOMPARE(inOrder.at(700)->text(), QStringLiteral("S700"));
+        QCOMPARE(inOrder.at(700)->statusTip(), QStringLiteral("Move cursor to this section header"));
+    }
+
+    void choosingAnItemInASubmenuMovesTheCaret()
+    {
+        TEditForm *doc = openText(numberedHeaders(1201));
+        QMenuBar *bar = m_f->frame().menuBar();
+        input::click(bar, bar->actionGeometry(doc->Find->menuAction()).center());
+        QTRY_VERIFY(doc->Find->isVisible());
+        QMenu *second = doc->Find->actions().at(3)->menu();
+        QVERIFY(second);
+        input::click(doc->Find, doc->Find->actionGeometry(second->menuAction()).center());
+        QTRY_VERIFY(second->isVisible());
+        QAction *item = second->actions().at(7);
+        QCOMPARE(item->data().toString(), QStringLiteral("S507"));
+        input::click(second, second->actionGeometry(item).center());
+        QTRY_COMPARE(caret(doc), int(doc->EditorText().indexOf(QStringLiteral("[S507]"))) + 1);
+        QTRY_VERIFY(!doc->Find->isVisible());
+        QCOMPARE(m_f->prompts().beeps(), 0);
     }
 
     void aFileWithVeryManyHeadersStillOpens()

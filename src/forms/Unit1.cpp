@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 {
@@ -198,11 +199,12 @@ int TEditForm::FindText(const QString &s, int start, int length) const
     return findIn(EditorText(), s, start, length);
 }
 
-void TEditForm::FindSectionsClick(QObject *)
+namespace {
+
+// Every "[" with a "]" after it opens a header; the caption runs to the first "]" after it.
+QStringList sectionCaptions(const QString &text)
 {
-    // Every "[" with a "]" after it opens a header; the caption runs to the first "]".
-    // The text is read once, so that a file with very many headers still opens at once.
-    const QString text = EditorText();
+    QStringList captions;
     qsizetype p = 0;
     for (;;) {
         const qsizetype open = text.indexOf(QLatin1Char('['), p);
@@ -212,19 +214,76 @@ void TEditForm::FindSectionsClick(QObject *)
         const qsizetype close = text.indexOf(QLatin1Char(']'), p);
         if (close < 0)
             break;
-        addSectionItem(text.mid(p, close - p));
+        captions.append(text.mid(p, close - p));
         p = close + 1;
     }
+    return captions;
+}
+
+// A menu of many thousand items takes seconds to build, because each addAction searches the
+// menu's actions, and as long again each time it pops up, filling the screen in columns.
+// Beyond this many section items they go into submenus of this many each (and those, should
+// there be more than this many, into submenus of submenus): no menu then holds more than this
+// many entries, so building stays linear and any menu pops up within a few milliseconds,
+// while 250,000 sections are still reached in two steps.
+constexpr qsizetype sectionsPerMenu = 500;
+
+// One end of a submenu's title: the section's caption in its brackets, on one line, cut
+// short when long, and with "&" shown as itself.
+QString titleEnd(const QString &caption)
+{
+    constexpr qsizetype longest = 40;
+    QString shown = caption;
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    if (shown.size() > longest) {
+        const qsizetype cut = shown.at(longest - 2).isHighSurrogate() ? longest - 2 : longest - 1;
+        shown = shown.left(cut) + QChar(0x2026);
+    }
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return QLatin1Char('[') + shown + QLatin1Char(']');
+}
+
+QString groupTitle(const QString &first, const QString &last, bool single)
+{
+    return single ? titleEnd(first) : titleEnd(first) + QStringLiteral(" \u2013 ") + titleEnd(last);
+}
+
+} // namespace
+
+void TEditForm::FindSectionsClick(QObject *)
+{
+    // The text is read once, so that a file with very many headers still opens at once.
+    const QStringList captions = sectionCaptions(EditorText());
+    addSectionItems(Find, captions, 0, captions.size());
     QTextCursor start = RE1->textCursor();
     start.setPosition(0);
     RE1->setTextCursor(start);
 }
 
-void TEditForm::addSectionItem(const QString &caption)
+void TEditForm::addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end)
+{
+    const qsizetype count = end - begin;
+    if (count <= sectionsPerMenu) {
+        for (qsizetype i = begin; i < end; ++i)
+            m_sectionItems.append(newSectionItem(menu, captions.at(i)));
+        return;
+    }
+    qsizetype span = sectionsPerMenu;
+    while ((count + span - 1) / span > sectionsPerMenu)
+        span *= sectionsPerMenu;
+    for (qsizetype first = begin; first < end; first += span) {
+        const qsizetype last = std::min(first + span, end) - 1;
+        auto *group = new QMenu(groupTitle(captions.at(first), captions.at(last), first == last), menu);
+        menu->addMenu(group);
+        addSectionItems(group, captions, first, last + 1);
+    }
+}
+
+QAction *TEditForm::newSectionItem(QMenu *menu, const QString &caption)
 {
     // Shown as a menu text: "-" is a separator and "&" marks the access key. What the item
     // searches for is the caption as it stands in the file.
-    auto *item = new QAction(Find);
+    auto *item = new QAction(menu);
     if (caption == QLatin1String("-")) {
         item->setSeparator(true);
     } else {
@@ -235,14 +294,13 @@ void TEditForm::addSectionItem(const QString &caption)
     item->setData(caption);
     platform::setHint(item, QStringLiteral("Move cursor to this section header"));
     platform::onTriggered(item, this, &TEditForm::SectionItemClick);
-    Find->addAction(item);
+    menu->addAction(item);
+    return item;
 }
 
 QList<QAction *> TEditForm::sectionItems() const
 {
-    QList<QAction *> items = Find->actions();
-    items.erase(items.begin(), items.begin() + std::min<qsizetype>(items.size(), 2)); // Text and its separator
-    return items;
+    return m_sectionItems;
 }
 
 void TEditForm::Text1Click(QObject *Sender)

@@ -78,9 +78,12 @@ public:
 
 private:
     void createMenus();
-    void addSectionItem(const QString &caption);
+    // Appends one item per caption to menu, in order; beyond a few hundred, in submenus.
+    void addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end);
+    QAction *newSectionItem(QMenu *menu, const QString &caption);
 
     platform::FilePath FFileName;
     bool FModified = false;
     platform::TextFormat m_format;
+    QList<QAction *> m_sectionItems;
 };
