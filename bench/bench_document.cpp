@@ -1,0 +1,236 @@
+// Times opening a file into a shown, idle document window of a real offscreen main frame, and
+// saving it, with the peak memory of the process. Every measurement runs in a fresh child
+// process (the peak is the process's own), runs of the files interleaved, medians reported.
+//   quenvar_bench_document [RUNS] [FILE...]     (no files: the generated standard set)
+// Beside the whole open and save it times the parts that are not the document window's own:
+// the text-file layer's load, encode and write, and Qt's own setPlainText into a bare editor.
+#include "forms/Main.h"
+#include "forms/Unit1.h"
+#include "platform/Application.h"
+#include "platform/FileDialogs.h"
+#include "platform/TextFile.h"
+
+#include "Bench.h"
+#include "IniFiles.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long statusKb(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(key) + ":";
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return 0;
+}
+
+// Counts the paint events of the whole application.
+class PaintWatch final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs the event loop until what is shown has been painted and a pass paints nothing more.
+void settle(PaintWatch &watch)
+{
+    for (int quiet = 0; quiet < 2;) {
+        const int before = watch.paints;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        quiet = watch.paints == before ? quiet + 1 : 0;
+    }
+}
+
+template <typename F>
+double seconds(F f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+const QStringList sampleKeys = {"open", "save", "peak", "base", "load", "fill", "text", "encode", "write"};
+
+// One measurement in this process: prints "key=value ..." on one line.
+int child(const QString &path)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "quenvar_bench_document";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    platform::initializeApplication();
+    PaintWatch watch;
+    app.installEventFilter(&watch);
+
+    TMainForm frame;
+    MainForm = &frame;
+    frame.resize(1000, 700);
+    frame.show();
+    settle(watch);
+    platform::setFileDialogHandler([path](platform::FileDialogKind, QWidget *, const QString &) { return path; });
+
+    QMap<QString, double> sample;
+    sample["base"] = double(statusKb("VmRSS"));
+    TEditForm *doc = nullptr;
+    sample["open"] = seconds([&] {
+        frame.FileOpenItem->trigger();
+        settle(watch);
+        doc = frame.ActiveMDIChild();
+    });
+    if (!doc || doc->DocumentName() != path)
+        return 1;
+    sample["save"] = seconds([&] {
+        doc->Save1Click(doc);
+        settle(watch);
+    });
+    sample["peak"] = double(statusKb("VmHWM"));
+
+    // The parts that belong to the file layer and to Qt, each on its own.
+    const QByteArray native = QFile::encodeName(path);
+    platform::TextFileContents contents;
+    sample["load"] = seconds([&] { contents = platform::loadTextFile(native); });
+    QPlainTextEdit bare;
+    bare.setFont(doc->RE1->font());
+    bare.resize(doc->RE1->size());
+    bare.show();
+    settle(watch);
+    sample["fill"] = seconds([&] {
+        bare.setPlainText(contents.text);
+        settle(watch);
+    });
+    contents.text.clear();
+    bare.clear();
+    QString text;
+    sample["text"] = seconds([&] { text = doc->EditorText(); });
+    QByteArray bytes;
+    sample["encode"] = seconds([&] { bytes = contents.format.encode(text); });
+    sample["write"] = seconds([&] { platform::saveFileBytes(native, bytes); });
+
+    QStringList out;
+    for (const QString &key : sampleKeys)
+        out << key + '=' + QString::number(sample.value(key), 'g', 6);
+    std::printf("%s\n", qPrintable(out.join(' ')));
+    return 0;
+}
+
+QMap<QString, double> runChild(const QString &self, const QString &path)
+{
+    QProcess p;
+    p.start(self, {QStringLiteral("--child"), path});
+    p.waitForFinished(-1);
+    QMap<QString, double> sample;
+    for (const QString &field : QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(' ')) {
+        const int eq = field.indexOf('=');
+        if (eq > 0)
+            sample[field.left(eq)] = field.mid(eq + 1).toDouble();
+    }
+    if (p.exitCode() != 0 || sample.isEmpty())
+        std::fprintf(stderr, "measurement of %s failed: %s\n", qPrintable(path), p.readAllStandardError().constData());
+    return sample;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child")
+        return child(QString::fromLocal8Bit(argv[2]));
+
+    QCoreApplication app(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    int runs = 5;
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        bool number = false;
+        const int n = QByteArray(argv[i]).toInt(&number);
+        if (number)
+            runs = n;
+        else
+            files << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
+    }
+    QTemporaryDir generated;
+    if (files.isEmpty()) {
+        for (const bench::IniCase &c : bench::standardCases()) {
+            const QString path = QDir(generated.path()).filePath(c.name);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bench::makeIni(c.bytes, c.sections)) < 0)
+                return 1;
+            files << path;
+        }
+    }
+
+    QMap<QString, QMap<QString, std::vector<double>>> samples;
+    for (int r = 0; r < runs; ++r) {
+        for (const QString &path : files) {
+            const QMap<QString, double> s = runChild(self, path);
+            for (auto it = s.begin(); it != s.end(); ++it)
+                samples[path][it.key()].push_back(it.value());
+        }
+    }
+
+    std::printf("%d runs per file, interleaved; medians. Times in seconds, memory in MiB.\n", runs);
+    std::printf("%-16s %7s %8s %8s %8s %9s | %7s %7s %7s %7s %7s\n", "file", "MB", "open", "save", "peak", "peak/size",
+                "load", "fill", "text", "encode", "write");
+    QMap<QString, QMap<QString, double>> medians;
+    for (const QString &path : files) {
+        for (const QString &key : sampleKeys)
+            medians[path][key] = bench::median(samples[path][key]);
+        const QMap<QString, double> &m = medians[path];
+        const double mb = double(QFileInfo(path).size()) / 1e6;
+        const double peak = m["peak"] / 1024.0;
+        std::printf("%-16s %7.1f %8.3f %8.3f %8.0f %8.1fx | %7.3f %7.3f %7.3f %7.3f %7.3f\n",
+                    qPrintable(QFileInfo(path).fileName()), mb, m["open"], m["save"], peak,
+                    peak / (mb * 1e6 / 1048576.0), m["load"], m["fill"], m["text"], m["encode"], m["write"]);
+    }
+    std::printf("load, encode, write: the text-file layer; fill: Qt's setPlainText into a bare shown editor;\n"
+                "text: reading the editor's text back. open and save are the whole commands.\n");
+
+    auto find = [&](const QString &name) -> const QMap<QString, double> * {
+        for (const QString &path : files) {
+            if (QFileInfo(path).fileName() == name)
+                return &medians[path];
+        }
+        return nullptr;
+    };
+    const auto *mb10 = find(QStringLiteral("10mb-19658.ini"));
+    const auto *mb50 = find(QStringLiteral("50mb-98116.ini"));
+    const auto *many = find(QStringLiteral("8mb-100000.ini"));
+    const auto *few = find(QStringLiteral("8mb-2000.ini"));
+    if (mb10 && mb50) {
+        std::printf("50 MB / 10 MB: open %.2fx, save %.2fx (linear: about 5x, at most 6x)\n",
+                    (*mb50)["open"] / (*mb10)["open"], (*mb50)["save"] / (*mb10)["save"]);
+    }
+    if (many && few) {
+        std::printf("100,000 sections / 2,000 sections, same size: open %.2fx (at most 1.5x)\n",
+                    (*many)["open"] / (*few)["open"]);
+    }
+    return 0;
+}
