@@ -12,6 +12,7 @@
 #include "platform/SimpleStatusBar.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -19,6 +20,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 {
@@ -100,22 +102,50 @@ void TEditForm::OpenFile(const QString &path)
     OpenFile(platform::FilePath::fromDisplay(path));
 }
 
+namespace {
+
+// While it lives, the busy cursor shows. It is made before work that may take a while, and
+// repaints the frame first, so that what the user just did (a dialog closed, a window came
+// up) shows at once rather than after the wait.
+class BusyCursor final
+{
+public:
+    explicit BusyCursor(QWidget *form)
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        form->window()->repaint();
+    }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    Q_DISABLE_COPY_MOVE(BusyCursor)
+};
+
+} // namespace
+
 void TEditForm::OpenFile(const platform::FilePath &path)
 {
     FFileName = path;
-    const platform::TextFileContents contents = platform::loadTextFile(FFileName.native);
+    const BusyCursor busy(this);
+    platform::TextFileContents contents = platform::loadTextFile(FFileName.native);
     m_format = contents.format;
-    RE1->setPlainText(contents.text);
+    setEditorText(contents.text);
+    contents.text.clear(); // the editor has its own copy; the scan below makes another
     setWindowTitle(FFileName.display);
     SetModified(false);
     FindSectionsClick(this);
 }
 
+void TEditForm::setEditorText(const QString &text)
+{
+    RE1->setPlainText(text);
+}
+
 void TEditForm::SaveFile()
 {
+    std::optional<BusyCursor> busy(std::in_place, this);
     const QString text = EditorText();
     platform::TextFormat format = m_format;
     if (!format.canEncode(text)) {
+        busy.reset(); // a question is asked with the ordinary cursor
         platform::Prompt prompt;
         prompt.caption = QStringLiteral("Please Confirm");
         prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
@@ -127,6 +157,7 @@ void TEditForm::SaveFile()
         if (platform::ask(this, prompt) != platform::Answer::Yes)
             throw EAbort();
         format = {platform::TextEncoding::Utf8, false};
+        busy.emplace(this);
     }
     platform::saveFileBytes(FFileName.native, format.encode(text));
     m_format = format;

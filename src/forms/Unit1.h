@@ -78,6 +78,7 @@ public:
 
 private:
     void createMenus();
+    void setEditorText(const QString &text);
     // Appends one item per caption to menu, in order; beyond a few hundred, in submenus.
     void addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end);
     QAction *newSectionItem(QMenu *menu, const QString &caption);
