@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QtTest>
 
@@ -100,6 +101,23 @@ private Q_SLOTS:
         QVERIFY(probe.busy);
         QVERIFY(!busyCursorShown());
         QVERIFY(m_f->prompts().errors().isEmpty());
+    }
+
+    void theVerticalScrollBarShowsOnlyForATextLongerThanTheWindow_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a short text") << 3 << false;
+        QTest::newRow("a long text") << 500 << true;
+    }
+
+    void theVerticalScrollBarShowsOnlyForATextLongerThanTheWindow()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, shown);
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("a.ini"), QByteArray("x=1\r\n").repeated(lines)));
+        QVERIFY(doc);
+        QTRY_COMPARE(doc->RE1->verticalScrollBar()->isVisible(), shown);
     }
 
     void theCursorComesBackWhenOpeningFails()

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenu>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -136,7 +137,16 @@ void TEditForm::OpenFile(const platform::FilePath &path)
 
 void TEditForm::setEditorText(const QString &text)
 {
-    RE1->setPlainText(text);
+    // The editor lays out only the lines in view, until its width changes: then it lays out
+    // every line anew, at a few hundred bytes a line kept for good. So its width is settled
+    // before a text comes in: the window's layout done, and the vertical scroll bar that a
+    // long text needs shown already (it stays when needed, or goes again for a short text).
+    widget()->layout()->activate();
+    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The document's own setPlainText: the editor's would then give every character its
+    // current format, a second pass over the whole text to the same effect.
+    RE1->document()->setPlainText(text);
+    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TEditForm::SaveFile()
