@@ -275,6 +275,10 @@ private Q_SLOTS:
         QTRY_COMPARE(caret(doc), int(doc->EditorText().indexOf(QStringLiteral("[S507]"))) + 1);
         QTRY_VERIFY(!doc->Find->isVisible());
         QCOMPARE(m_f->prompts().beeps(), 0);
+        // Chosen once, it is searched for once: a name no longer in the text beeps once.
+        doc->RE1->clear();
+        second->actions().at(8)->trigger();
+        QCOMPARE(m_f->prompts().beeps(), 1);
     }
 
     void aFileWithVeryManyHeadersStillOpens()

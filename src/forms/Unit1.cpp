@@ -307,6 +307,12 @@ void TEditForm::addSectionItems(QMenu *menu, const QStringList &captions, qsizet
     if (count <= sectionsPerMenu) {
         for (qsizetype i = begin; i < end; ++i)
             m_sectionItems.append(newSectionItem(menu, captions.at(i)));
+        // One connection for the menu rather than one per item: a menu tells of every item
+        // chosen in it, its submenus' too, so only the items it holds itself are taken.
+        connect(menu, &QMenu::triggered, this, [this, menu](QAction *item) {
+            if (item->parent() == menu && item->data().isValid())
+                platform::guarded([&] { SectionItemClick(item); });
+        });
         return;
     }
     qsizetype span = sectionsPerMenu;
@@ -334,7 +340,6 @@ QAction *TEditForm::newSectionItem(QMenu *menu, const QString &caption)
     }
     item->setData(caption);
     platform::setHint(item, QStringLiteral("Move cursor to this section header"));
-    platform::onTriggered(item, this, &TEditForm::SectionItemClick);
     menu->addAction(item);
     return item;
 }
