@@ -125,7 +125,10 @@ void TLongPopupHost::Loaded()
 
 // ---- TLongListbox ----
 
-// The entries: all of them are held at once; the view is told of new ones in batches.
+// The entries: all of them held at once, each once, as the bytes that name it one after the
+// other in one block; the text is decoded from them when it is shown. A scan lists hundreds
+// of thousands of paths, so an entry costs its bytes and an offset, not two strings and their
+// allocations. The view is told of new entries in batches.
 class TLongListboxModel final : public QAbstractListModel
 {
 public:
@@ -136,18 +139,22 @@ public:
     {
         if (!index.isValid() || index.row() >= m_shown)
             return QVariant();
-        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(m_texts.at(index.row())) : QVariant();
+        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(text(index.row())) : QVariant();
     }
 
-    int count() const { return int(m_texts.size()); }
-    const QString &text(int i) const { return m_texts.at(i); }
-    const QByteArray &native(int i) const { return m_natives.at(i); }
+    int count() const { return int(m_ends.size()); }
+    QString text(int i) const { return platform::displayPath(bytes(i)); }
+    QByteArray native(int i) const
+    {
+        const QByteArray raw = bytes(i);
+        return QByteArray(raw.constData(), raw.size());
+    }
     bool hasUnshown() const { return m_shown < count(); }
 
-    void append(const QString &text, const QByteArray &native)
+    void append(const QByteArray &native)
     {
-        m_texts.append(text);
-        m_natives.append(native);
+        m_bytes.append(native);
+        m_ends.push_back(m_bytes.size());
     }
     void showAll()
     {
@@ -160,15 +167,22 @@ public:
     void clear()
     {
         beginResetModel();
-        m_texts.clear();
-        m_natives.clear();
+        m_bytes = QByteArray();
+        m_ends = std::vector<qsizetype>();
         m_shown = 0;
         endResetModel();
     }
 
 private:
-    QList<QString> m_texts;
-    QList<QByteArray> m_natives;
+    // Entry i's bytes, without a copy.
+    QByteArray bytes(int i) const
+    {
+        const qsizetype start = i > 0 ? m_ends[std::size_t(i) - 1] : 0;
+        return QByteArray::fromRawData(m_bytes.constData() + start, m_ends[std::size_t(i)] - start);
+    }
+
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends; // where each entry's bytes end in m_bytes
     int m_shown = 0;
 };
 
@@ -237,7 +251,9 @@ void TLongListbox::TStrings::Add(const QString &text, const QByteArray &native)
 {
     if (m_list->m_model->count() >= m_list->m_maxEntries)
         throw Exception(QStringLiteral("Unable to insert a line"));
-    m_list->m_model->append(text, native);
+    // The text is what the bytes show (a path's shown form); an entry given as text alone
+    // keeps the bytes that show it.
+    m_list->m_model->append(native.isNull() ? platform::nativePath(text) : native);
     m_list->showNewEntries();
 }
 
@@ -256,8 +272,7 @@ QString TLongListbox::TStrings::operator[](int index) const
 platform::FilePath TLongListbox::TStrings::path(int index) const
 {
     const QString text = (*this)[index];
-    const QByteArray &native = m_list->m_model->native(index);
-    return native.isNull() ? platform::FilePath::fromDisplay(text) : platform::FilePath{text, native};
+    return platform::FilePath{text, m_list->m_model->native(index)};
 }
 
 int TLongListbox::ItemIndex() const

@@ -75,7 +75,8 @@ public:
     public:
         explicit TStrings(TLongListbox *list) : m_list(list) {}
         void Clear();
-        // Appends an entry; native holds the bytes a path entry names on the file system.
+        // Appends an entry; native holds the bytes a path entry names on the file system, and
+        // the entry shows them decoded (text is what they show).
         void Add(const QString &text, const QByteArray &native = QByteArray());
         int Count() const;
         // Throws "List index out of bounds" for an index that names no entry.
