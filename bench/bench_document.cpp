@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -76,7 +78,27 @@ double seconds(F f)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-const QStringList sampleKeys = {"open", "save", "peak", "base", "load", "fill", "text", "encode", "write"};
+const QStringList sampleKeys = {"open", "save", "peak", "base",   "menu", "goto",
+                                "load", "fill", "text", "encode", "write"};
+
+// The longest a pop-up of the Find menu or of any of its submenus takes to show.
+double slowestPopup(QMenu *menu, PaintWatch &watch)
+{
+    double slowest = seconds([&] {
+        menu->popup(QPoint(0, 0));
+        settle(watch);
+    });
+    if (qEnvironmentVariableIsSet("QUENVAR_BENCH_POPUPS"))
+        std::fprintf(stderr, "%s: %d entries, %.1f ms\n", qPrintable(menu->title()), int(menu->actions().size()),
+                     slowest * 1e3);
+    for (QAction *entry : menu->actions()) {
+        if (entry->menu())
+            slowest = std::max(slowest, slowestPopup(entry->menu(), watch));
+    }
+    menu->hide();
+    settle(watch);
+    return slowest;
+}
 
 // One measurement in this process: prints "key=value ..." on one line.
 int child(const QString &path)
@@ -112,6 +134,9 @@ int child(const QString &path)
         settle(watch);
     });
     sample["peak"] = double(statusKb("VmHWM"));
+    sample["menu"] = slowestPopup(doc->Find, watch);
+    // Choosing the last section item searches the whole text.
+    sample["goto"] = seconds([&] { doc->SectionItemClick(doc->sectionItems().last()); });
 
     // The parts that belong to the file layer and to Qt, each on its own.
     const QByteArray native = QFile::encodeName(path);
@@ -197,8 +222,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("%d runs per file, interleaved; medians. Times in seconds, memory in MiB.\n", runs);
-    std::printf("%-16s %7s %8s %8s %8s %9s | %7s %7s %7s %7s %7s\n", "file", "MB", "open", "save", "peak", "peak/size",
-                "load", "fill", "text", "encode", "write");
+    std::printf("%-16s %7s %8s %8s %8s %9s %7s %7s | %7s %7s %7s %7s %7s\n", "file", "MB", "open", "save", "peak",
+                "peak/size", "menu", "goto", "load", "fill", "text", "encode", "write");
     QMap<QString, QMap<QString, double>> medians;
     for (const QString &path : files) {
         for (const QString &key : sampleKeys)
@@ -206,12 +231,14 @@ int main(int argc, char **argv)
         const QMap<QString, double> &m = medians[path];
         const double mb = double(QFileInfo(path).size()) / 1e6;
         const double peak = m["peak"] / 1024.0;
-        std::printf("%-16s %7.1f %8.3f %8.3f %8.0f %8.1fx | %7.3f %7.3f %7.3f %7.3f %7.3f\n",
+        std::printf("%-16s %7.1f %8.3f %8.3f %8.0f %8.1fx %7.3f %7.3f | %7.3f %7.3f %7.3f %7.3f %7.3f\n",
                     qPrintable(QFileInfo(path).fileName()), mb, m["open"], m["save"], peak,
-                    peak / (mb * 1e6 / 1048576.0), m["load"], m["fill"], m["text"], m["encode"], m["write"]);
+                    peak / (mb * 1e6 / 1048576.0), m["menu"], m["goto"], m["load"], m["fill"], m["text"], m["encode"],
+                    m["write"]);
     }
-    std::printf("load, encode, write: the text-file layer; fill: Qt's setPlainText into a bare shown editor;\n"
-                "text: reading the editor's text back. open and save are the whole commands.\n");
+    std::printf("open and save: the whole commands; menu: the slowest pop-up of the Find menu or a submenu;\n"
+                "goto: choosing the last section item; load, encode, write: the text-file layer;\n"
+                "fill: Qt's setPlainText into a bare shown editor; text: reading the editor's text back.\n");
 
     auto find = [&](const QString &name) -> const QMap<QString, double> * {
         for (const QString &path : files) {
