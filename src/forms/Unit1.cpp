@@ -237,7 +237,19 @@ int findIn(const QString &text, const QString &s, int start, int length)
 
 int TEditForm::FindText(const QString &s, int start, int length) const
 {
-    return findIn(EditorText(), s, start, length);
+    // The document's own text has a paragraph separator for each line break where
+    // EditorText() has '\n', and is otherwise the same. Searched with the needle's line breaks
+    // turned likewise, it gives the same matches without a second pass over a big text.
+    if (s.contains(QChar::ParagraphSeparator))
+        return -1; // EditorText() holds none
+    QString needle = s;
+    needle.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    return findIn(RE1->document()->toRawText(), needle, start, length);
+}
+
+int TEditForm::textLength() const
+{
+    return RE1->document()->characterCount() - 1; // the document's last paragraph separator is no text
 }
 
 namespace {
@@ -365,8 +377,7 @@ void TEditForm::FTDFind(QObject *)
     const QTextCursor selection = RE1->textCursor();
     const int start = selection.selectionEnd();
     const QString needle = FTD->FindText();
-    const QString text = EditorText();
-    const int pos = findIn(text, needle, start, int(text.size()) - start);
+    const int pos = FindText(needle, start, textLength() - start);
     if (pos < 0) {
         platform::beep();
         return;
@@ -387,8 +398,7 @@ void TEditForm::SectionItemClick(QObject *Sender)
     if (!item)
         return;
     const QString name = item->data().toString();
-    const QString text = EditorText();
-    const int pos = findIn(text, name, 0, int(text.size()));
+    const int pos = FindText(name, 0, textLength());
     if (pos < 0) {
         platform::beep();
         return;

@@ -70,6 +70,8 @@ public:
     // The editor's search: the first match of s, case ignored, that lies wholly within
     // [start, start + length), or -1.
     int FindText(const QString &s, int start, int length) const;
+    // The number of characters in the editor's text, one for each line break.
+    int textLength() const;
     // The section items the scan made, in the order of their headers.
     QList<QAction *> sectionItems() const;
 
