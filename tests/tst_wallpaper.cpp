@@ -187,6 +187,8 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { TMDIWallpaper w(&notAForm); }), QStringLiteral("not (TMDIWallpaper.Owner is TForm)!"));
         QCOMPARE(errorOf([&] { TMDIWallpaper w(child); }), QStringLiteral("not (TMDIWallpaper.Owner is TForm)!"));
         QCOMPARE(errorOf([&] { TMDIWallpaper w(&plain); }), QStringLiteral("This is no MDI frame window!"));
+        QMdiSubWindow *document = m_area->addSubWindow(new QWidget);
+        QCOMPARE(errorOf([&] { TMDIWallpaper w(document); }), QStringLiteral("This is no MDI frame window!"));
         QCOMPARE(chain->GetWindowLong(), before);
 
         auto *first = new TMDIWallpaper(m_form.get());
