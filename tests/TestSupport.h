@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Answers prompts from a queue and records every prompt and beep. Installed while it lives.
@@ -63,6 +64,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// The message of the error that f raises; empty when it raises none.
+QString errorOf(const std::function<void()> &f);
 
 QByteArray readBytes(const QByteArray &nativePath);
 void writeBytes(const QByteArray &nativePath, const QByteArray &bytes);

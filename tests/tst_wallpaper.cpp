@@ -24,16 +24,6 @@ QImage tile(int w = 128, int h = 64)
     return image;
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return QString();
-}
-
 } // namespace
 
 class WallpaperTest : public QObject
