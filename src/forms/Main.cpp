@@ -512,7 +512,7 @@ void TMainForm::CloseAll1Click(QObject *)
         if (!w)
             continue;
         if (w->IsModified()) {
-            const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
+            const platform::Answer answer = askSaveChanges(this, w->DocumentName());
             if (answer == platform::Answer::Cancel)
                 return;
             if (answer == platform::Answer::Yes)
@@ -531,7 +531,7 @@ void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
     for (const QPointer<TEditForm> &w : windows) {
         if (!w || !w->IsModified())
             continue;
-        const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
+        const platform::Answer answer = askSaveChanges(this, w->DocumentName());
         if (answer == platform::Answer::Cancel)
             CanClose = false;
         else if (answer == platform::Answer::Yes)
