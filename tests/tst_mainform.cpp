@@ -156,6 +156,27 @@ private Q_SLOTS:
         QTRY_COMPARE(m_frame->SB1->SimpleText(), QString());
     }
 
+    void pointingAtADisabledMenuItemShowsItsHint()
+    {
+        QVERIFY(!m_frame->FileSaveItem->isEnabled());
+        QMenuBar *bar = m_frame->MainMenu1;
+        const QPoint title = bar->mapTo(m_frame, bar->actionGeometry(m_frame->File1->menuAction()).center());
+        QTest::mouseClick(m_frame->windowHandle(), Qt::LeftButton, {}, title);
+        QMenu *menu = m_frame->File1;
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        // The pointer travels down the menu, from Open to the disabled Save.
+        const QPoint open = menu->actionGeometry(m_frame->FileOpenItem).center();
+        const QPoint save = menu->actionGeometry(m_frame->FileSaveItem).center();
+        for (int y = open.y(); y <= save.y(); y += 2)
+            QTest::mouseMove(menu->windowHandle(), QPoint(open.x(), y));
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QStringLiteral("Save current file"));
+        QTest::mouseMove(menu->windowHandle(), open);
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QStringLiteral("Open an existing file"));
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
     void restingOnAToolbarButtonEmptiesTheStatusLine()
     {
         m_frame->SB1->setSimpleText(QStringLiteral("something"));
