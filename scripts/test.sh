@@ -11,6 +11,7 @@ if [[ "${QUENVAR_SANITIZE:-0}" == 1 ]]; then
   export CXXFLAGS="${CXXFLAGS:-} -fsanitize=address,undefined -fno-omit-frame-pointer"
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp:print_suppressions=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 build_dir=${QUENVAR_BUILD_DIR:-"$here/build"}
 "$here/scripts/setup.sh" -DQUENVAR_WERROR=ON
