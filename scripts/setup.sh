@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Quenvar needs to build and test on Debian 12, then configures and builds it.
 # Safe to run again: packages already present are left alone and the build is incremental.
+# Arguments go to CMake's configure step, e.g. -DQUENVAR_BUILD_BENCHMARKS=ON.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -30,5 +31,5 @@ if ((${#missing[@]})); then
   fi
 fi
 
-cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE="${QUENVAR_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE="${QUENVAR_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -1,6 +1,8 @@
 // Shared test fixtures.
 #include "TestSupport.h"
 
+#include "platform/Exception.h"
+
 #include <QFile>
 #include <QEventLoop>
 #include <QProcess>
@@ -89,6 +91,16 @@ bool PaintCounter::eventFilter(QObject *, QEvent *event)
 {
     count += event->type() == QEvent::Paint;
     return false;
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Exception &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 QByteArray readBytes(const QByteArray &nativePath)

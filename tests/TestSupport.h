@@ -68,6 +68,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// The message of the error that f raises; empty when it raises none.
+QString errorOf(const std::function<void()> &f);
+
 QByteArray readBytes(const QByteArray &nativePath);
 void writeBytes(const QByteArray &nativePath, const QByteArray &bytes);
 

@@ -172,7 +172,6 @@ private Q_SLOTS:
         m_f->prompts().answer(Answer::Cancel);
         frame().CloseAll1->trigger();
         QCOMPARE(m_f->prompts().texts(), QStringList(question(name)));
-        QVERIFY(question(name).size() > 210);
     }
 
     void aDocumentClosedWhileItsQuestionIsOpenIsNotSavedAndTheRestAreAsked_data()

@@ -23,16 +23,6 @@ private:
     QTemporaryDir m_dir;
     QByteArray path(const char *name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
 
-    static QString errorOf(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const Exception &e) {
-            return e.message();
-        }
-        return QString();
-    }
-
 private Q_SLOTS:
     void everyByteComesBackAfterOpenAndSave_data()
     {

@@ -341,10 +341,26 @@ def led_pixels(test, look):
         for (x, y) in glint(face, lower_right=True):
             px[y][x] = WHITE
     for (x, y) in outline:
-        d = (x - C) + (y - C)
-        if (look == "3DUP" and d <= 0) or (look == "3DDWN" and d >= 0):
+        side = facing(x, y, inside)
+        if (look == "3DUP" and side <= 0) or (look == "3DDWN" and side >= 0):
             px[y][x] = WHITE
     return px
+
+
+def facing(x, y, inside):
+    """Which side of the lamp a rim pixel faces: below 0 the upper left, above 0 the lower right.
+
+    The outside pixels around it tell: when all of them lie up or to the left (or all down or to
+    the right), that is its side, so an inner edge such as a moon's bite is lit like the outer edge
+    that faces the same way. Where they lie on both sides (at a corner), its place on the diagonal
+    through the centre decides, and a pixel on that diagonal counts to both sides.
+    """
+    sides = {dx + dy for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (x + dx, y + dy) not in inside}
+    if sides and max(sides) < 0:
+        return -1
+    if sides and min(sides) > 0:
+        return 1
+    return (x - C) + (y - C)
 
 
 def make_leds():

@@ -512,7 +512,7 @@ void TMainForm::CloseAll1Click(QObject *)
         if (!w)
             continue;
         if (w->IsModified()) {
-            const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
+            const platform::Answer answer = askSaveChanges(this, w->DocumentName());
             if (answer == platform::Answer::Cancel)
                 return;
             // The question's box lets the user close the window meanwhile: then it is gone
@@ -535,7 +535,7 @@ void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
     for (const QPointer<TEditForm> &w : windows) {
         if (!w || !w->IsModified())
             continue;
-        const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
+        const platform::Answer answer = askSaveChanges(this, w->DocumentName());
         if (answer == platform::Answer::Cancel)
             CanClose = false;
         else if (answer == platform::Answer::Yes && w)

@@ -164,7 +164,7 @@ void TEditForm::RE1Change(QObject *)
 
 void TEditForm::Close1Click(QObject *)
 {
-    const platform::Answer answer = platform::askSaveChanges(this, DocumentName());
+    const platform::Answer answer = askSaveChanges(this, DocumentName());
     if (answer == platform::Answer::Cancel)
         return;
     if (answer == platform::Answer::Yes)
@@ -295,4 +295,15 @@ void TEditForm::SectionItemClick(QObject *Sender)
     RE1->ensureCursorVisible();
     if (QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this)
         area->setActiveSubWindow(this);
+}
+
+platform::Answer askSaveChanges(QWidget *owner, const QString &documentName)
+{
+    platform::Prompt prompt;
+    prompt.text = QStringLiteral("Save changes to %1?").arg(documentName);
+    prompt.caption = QStringLiteral("Please Confirm");
+    prompt.buttons = platform::Buttons::YesNoCancel;
+    prompt.defaultAnswer = platform::Answer::Yes;
+    prompt.icon = platform::Icon::None;
+    return platform::ask(owner, prompt);
 }

@@ -3,6 +3,7 @@
 
 #include "forms/ChildWin.h"
 #include "platform/NativePath.h"
+#include "platform/Prompts.h"
 #include "platform/TextFile.h"
 
 #include <QList>
@@ -84,3 +85,8 @@ private:
     bool FModified = false;
     platform::TextFormat m_format;
 };
+
+// The question before a document is closed, "Save changes to <name>?", with Yes, No and
+// Cancel and Yes the default. A document window's Close asks it, and so do the frame's
+// Close All and its close query.
+platform::Answer askSaveChanges(QWidget *owner, const QString &documentName);
