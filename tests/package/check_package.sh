@@ -127,5 +127,9 @@ shown() {
 wait_for 30 shown || { cat "$work/app.log"; fail "no main window within 30 seconds"; }
 kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the program ended at start"; }
 window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Quenvar$' | head -n1)
+wm_class=$(entry StartupWMClass)
+of_class=$(DISPLAY=$display xdotool search --class "^$wm_class\$" || true)
+grep -qx "$window" <<<"$of_class" ||
+  fail "the main window's class is not the desktop entry's StartupWMClass '$wm_class'"
 echo "the main window is shown:" $(DISPLAY=$display xdotool getwindowgeometry "$window")
 echo "PASS"
