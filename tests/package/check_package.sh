@@ -131,5 +131,5 @@ wm_class=$(entry StartupWMClass)
 of_class=$(DISPLAY=$display xdotool search --class "^$wm_class\$" || true)
 grep -qx "$window" <<<"$of_class" ||
   fail "the main window's class is not the desktop entry's StartupWMClass '$wm_class'"
-echo "the main window is shown:" $(DISPLAY=$display xdotool getwindowgeometry "$window")
+echo "the main window is shown: $(DISPLAY=$display xdotool getwindowgeometry "$window" | tr -s " \n" " ")"
 echo "PASS"
