@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -40,6 +42,16 @@ QStringList ScriptedPrompts::errors() const
 platform::Answer ScriptedPrompts::ask(QWidget *, const platform::Prompt &prompt)
 {
     m_asked.append(prompt);
+    // Like a real message box, the question runs an event loop of its own before it is
+    // answered: what is queued meanwhile (timers, posted events, deferred deletions, and
+    // whatever the test does while the box is open) happens before the answer.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [this, &loop] {
+        if (const std::function<void()> meanwhile = std::exchange(m_whileAsking, nullptr))
+            meanwhile();
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
     if (prompt.buttons == platform::Buttons::Ok)
         return platform::Answer::Ok;
     if (m_answers.isEmpty()) {

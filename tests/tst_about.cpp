@@ -1,5 +1,6 @@
 // The about box, driven through the real modal dialog.
 #include "FrameFixture.h"
+#include "WindowInput.h"
 #include "components/KolvaneAbout.h"
 #include "forms/About.h"
 #include "platform/Application.h"
@@ -86,13 +87,13 @@ private Q_SLOTS:
         Shown shown;
         whenShown(&shown, [how](TAboutBox *d) {
             if (how == 0)
-                QTest::mouseClick(d->OKButton, Qt::LeftButton);
+                input::click(d->OKButton);
             else if (how == 1)
-                QTest::keyClick(d, Qt::Key_Return);
+                input::key(d, Qt::Key_Return);
             else if (how == 2)
                 d->close();
             else
-                QTest::keyClick(d, Qt::Key_Escape);
+                input::key(d, Qt::Key_Escape);
         });
         QCOMPARE(about.Execute(), result);
         QCOMPARE(shown.caption, QStringLiteral("About Product"));

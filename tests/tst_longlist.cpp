@@ -1,11 +1,15 @@
 // The long lists on a real form: when the pop-up comes and goes, where it stands, how it
 // looks, and how its clicks reach the list.
 #include "TestSupport.h"
+#include "WindowInput.h"
 #include "components/longlist.h"
 #include "platform/Exception.h"
 #include "platform/FormLoading.h"
 #include "platform/FormMouseMove.h"
 
+#include <QClipboard>
+#include <QMenu>
+#include <QScrollBar>
 #include <QtTest>
 
 class LongListTest : public QObject
@@ -18,7 +22,7 @@ private:
     QString m_long;
 
     QPoint centreOf(int row) const { return QPoint(20, m_list->ItemRect(row).center().y()); }
-    void moveTo(QWidget *w, QPoint p) { QTest::mouseMove(w, p); }
+    void moveTo(QWidget *w, QPoint p) { input::move(w, p); }
 
     void makeForm(bool load = true)
     {
@@ -57,7 +61,7 @@ private:
     void parkMouse()
     {
         static int step = 0;
-        QTest::mouseMove(m_form.get(), QPoint(480 - (++step % 7), 380));
+        input::move(m_form.get(), QPoint(480 - (++step % 7), 380));
     }
 
 private Q_SLOTS:
@@ -157,13 +161,88 @@ private Q_SLOTS:
         TLongEdit *edit = m_list->LongEdit();
         QVERIFY(edit);
         QCOMPARE(m_list->ItemIndex(), -1);
-        QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(10, edit->height() / 2));
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton) // QTest leaves the button down
-            QTest::mouseRelease(edit, Qt::LeftButton, Qt::NoModifier, QPoint(10, edit->height() / 2));
+        input::doubleClick(edit, QPoint(10, edit->height() / 2));
         QCOMPARE(m_list->ItemIndex(), 1);
         QCOMPARE(doubleClicks, 1);
         QVERIFY(!edit->hasFocus());
         QCOMPARE(edit->selectedText(), QString());
+    }
+
+    void theWheelOverThePopupScrollsTheList()
+    {
+        makeForm();
+        for (int i = 0; i < 60; ++i)
+            m_list->Items().Add(m_long + QString::number(i));
+        QTRY_COMPARE(m_list->model()->rowCount(), 63);
+        moveTo(m_list->viewport(), centreOf(1));
+        TLongEdit *edit = m_list->LongEdit();
+        QVERIFY(edit);
+        QCOMPARE(m_list->verticalScrollBar()->value(), 0);
+        input::wheel(edit, QPoint(10, edit->height() / 2), -120);
+        QVERIFY(m_list->verticalScrollBar()->value() > 0);
+    }
+
+    // Right-clicks the widget and chooses the item of its context menu whose text starts with
+    // the caption, from inside the menu's own loop as a user would; returns the enabled items.
+    QStringList chooseFromContextMenu(QWidget *widget, QPoint at, const QString &caption)
+    {
+        QStringList enabled;
+        QTimer::singleShot(0, this, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions()) {
+                const QString text = a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+                if (a->isSeparator() || !a->isEnabled())
+                    continue;
+                enabled.append(text);
+                if (text == caption)
+                    menu->setActiveAction(a);
+            }
+            input::key(menu, Qt::Key_Return);
+        });
+        input::click(widget, at, Qt::RightButton);
+        if (!QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }))
+            qWarning("the context menu stayed open");
+        return enabled;
+    }
+
+    void aRightClickOnThePopupGivesTheEditsMenu()
+    {
+        makeForm();
+        m_list->OnlyWhenFocused = true;
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_list->setFocus();
+        moveTo(m_list->viewport(), centreOf(1));
+        QPointer<TLongEdit> edit = m_list->LongEdit();
+        QVERIFY(edit);
+        const QPoint at(10, edit->height() / 2);
+        QVERIFY(chooseFromContextMenu(edit, at, QStringLiteral("Select All")).contains(QStringLiteral("Select All")));
+        QVERIFY(edit);
+        QCOMPARE(edit->selectedText(), m_long);
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(chooseFromContextMenu(edit, at, QStringLiteral("Copy")).contains(QStringLiteral("Copy")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), m_long);
+        QCOMPARE(m_list->LongEdit(), edit.data()); // the menu's focus change left it standing
+    }
+
+    void enterOnASelectedEntryActsAsADoubleClick()
+    {
+        makeForm();
+        int doubleClicks = 0;
+        m_list->OnDblClick = [&](QObject *) { ++doubleClicks; };
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        m_list->setFocus();
+        QTRY_VERIFY(m_list->hasFocus());
+        input::key(m_list, Qt::Key_Return);
+        QCOMPARE(doubleClicks, 0); // nothing selected yet
+        input::key(m_list, Qt::Key_End);
+        QCOMPARE(m_list->ItemIndex(), 2);
+        input::key(m_list, Qt::Key_Return);
+        input::key(m_list, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(doubleClicks, 2);
     }
 
     void aClickBeyondTheListIsForwardedUnclamped()
@@ -186,7 +265,7 @@ private Q_SLOTS:
         TLongEdit *edit = m_list->LongEdit();
         QVERIFY(edit);
         const QPoint click(edit->width() - 4, edit->height() / 2);
-        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, click);
+        input::click(edit, click);
         QCOMPARE(received, m_list->viewport()->mapFromGlobal(edit->mapToGlobal(click)));
         QVERIFY(received.x() > m_list->viewport()->width());
     }
@@ -336,7 +415,7 @@ private Q_SLOTS:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         outline->setFocus();
-        QTest::mouseMove(outline->viewport(), outline->CellRect(0, 0).center());
+        input::move(outline->viewport(), outline->CellRect(0, 0).center());
         QVERIFY(outline->LongEdit());
         QCOMPARE(outline->LastIndex(), 1);
         other->setFocus();

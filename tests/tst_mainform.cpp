@@ -1,5 +1,6 @@
 // The main frame and its document windows, driven for real on the offscreen platform.
 #include "TestSupport.h"
+#include "WindowInput.h"
 #include "forms/Main.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
@@ -181,9 +182,9 @@ private Q_SLOTS:
     {
         m_frame->SB1->setSimpleText(QStringLiteral("something"));
         platform::Application::instance().setHint(QStringLiteral("something"));
-        QEvent enter(QEvent::Enter);
-        QCoreApplication::sendEvent(m_frame->ExitBtn, &enter);
-        QCOMPARE(m_frame->SB1->SimpleText(), QString());
+        input::move(m_frame->ExitBtn, QPoint(-30, 10));
+        input::move(m_frame->ExitBtn, input::centre(m_frame->ExitBtn));
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QString());
     }
 
     void cutAndPasteMarkTheDocumentModifiedAndCopyDoesNot()
@@ -218,7 +219,8 @@ private Q_SLOTS:
     {
         TEditForm *doc = open(file(QStringLiteral("u.ini"), "[u]\r\n"));
         QVERIFY(doc);
-        QTest::keyClick(doc->RE1, Qt::Key_X);
+        QTRY_VERIFY(doc->RE1->hasFocus());
+        input::key(doc->RE1, Qt::Key_X);
         QVERIFY(doc->IsModified());
         doc->RE1->undo();
         QCOMPARE(doc->EditorText(), QStringLiteral("[u]\n"));

@@ -1,5 +1,6 @@
 // The scan command and the found-file list, driven through the real frame.
 #include "FrameFixture.h"
+#include "WindowInput.h"
 #include "components/QoruAdvLed.h"
 #include "components/TreeScan.h"
 #include "components/longlist.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
 
@@ -90,7 +92,7 @@ private Q_SLOTS:
             QCOMPARE(frame().SB1->fontColor(), clRed);
             seenDuringScan.append(frame().SB1->SimpleText());
         };
-        frame().ScanButton->click();
+        input::click(frame().ScanButton);
 
         const QString r = root() + QLatin1Char('/');
         QCOMPARE(entries(frame().LLB1), QStringList({r + "A.INI", r + "b.ini", r + "sub/c.ini"}));
@@ -109,11 +111,11 @@ private Q_SLOTS:
         mkdir(QStringLiteral("two"));
         m_f->file(QStringLiteral("one/first.ini"), "1");
         pointDriveBoxAt({root() + "/one", root() + "/two"});
-        frame().ScanButton->click();
+        input::click(frame().ScanButton);
         QCOMPARE(frame().LLB1->Items().Count(), 1);
         frame().LLB1->setItemIndex(0);
         frame().DS1->setCurrentIndex(1);
-        frame().ScanButton->click();
+        input::click(frame().ScanButton);
         QCOMPARE(frame().LLB1->Items().Count(), 0);
         QCOMPARE(frame().LLB1->ItemIndex(), -1);
         QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
@@ -126,15 +128,33 @@ private Q_SLOTS:
         pointDriveBoxAt({QStringLiteral("/nonexistent"), root()});
         frame().DS1->setCurrentIndex(1);
         QCOMPARE(frame().LLB1->Items().Count(), 0);
-        QTest::mouseDClick(frame().DS1, Qt::LeftButton);
+        input::doubleClick(frame().DS1);
         QTRY_COMPARE(frame().LLB1->Items().Count(), 1);
-        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
-            QTest::mouseRelease(frame().DS1, Qt::LeftButton);
+        QTRY_VERIFY(!frame().DS1->view()->isVisible());
+        QCOMPARE(frame().DS1->currentIndex(), 1);
+        QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
+    }
+
+    void aSingleClickOnTheDriveBoxOpensItsListAndScansNothing()
+    {
+        m_f->file(QStringLiteral("d.ini"), "d");
+        pointDriveBoxAt({root(), QStringLiteral("/nonexistent")});
+        input::click(frame().DS1);
+        QTRY_VERIFY(frame().DS1->view()->isVisible());
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QVERIFY(frame().DS1->view()->isVisible());
+        // Choosing the other volume in the open list starts no scan either.
+        QAbstractItemView *list = frame().DS1->view();
+        input::click(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(frame().DS1->currentIndex(), 1);
+        QCOMPARE(frame().LLB1->Items().Count(), 0);
+        QVERIFY(!frame().ScanLed->LedOn());
     }
 
     void openWithNothingSelectedLeavesAnEmptyWindowBehindTheError()
     {
-        frame().OpenBtn->click();
+        input::click(frame().OpenBtn);
         QCOMPARE(m_f->prompts().errors(), QStringList(QStringLiteral("List index out of bounds.")));
         TEditForm *window = frame().ActiveMDIChild();
         QVERIFY(window);
@@ -148,14 +168,11 @@ private Q_SLOTS:
     {
         const QString path = m_f->file(QStringLiteral("twice.ini"), "[twice]\r\n");
         pointDriveBoxAt({root()});
-        frame().ScanButton->click();
+        input::click(frame().ScanButton);
         QCOMPARE(frame().LLB1->Items().Count(), 1);
         const QPoint entry = frame().LLB1->ItemRect(0).center();
-        for (int i = 0; i < 2; ++i) {
-            QTest::mouseDClick(frame().LLB1->viewport(), Qt::LeftButton, Qt::NoModifier, entry);
-            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
-                QTest::mouseRelease(frame().LLB1->viewport(), Qt::LeftButton, Qt::NoModifier, entry);
-        }
+        for (int i = 0; i < 2; ++i)
+            input::doubleClick(frame().LLB1->viewport(), entry);
         QCOMPARE(frame().MDIChildCount(), 2);
         QCOMPARE(frame().MDIChildren(0)->DocumentName(), path);
         QCOMPARE(frame().MDIChildren(1)->DocumentName(), path);
@@ -169,10 +186,10 @@ private Q_SLOTS:
         const QByteArray native = QFile::encodeName(root()) + "/caf\xE9.ini";
         writeBytes(native, "[caf\xE9]\r\n");
         pointDriveBoxAt({root()});
-        frame().ScanButton->click();
+        input::click(frame().ScanButton);
         QCOMPARE(entries(frame().LLB1), QStringList(root() + QStringLiteral("/caf\\xe9.ini")));
         frame().LLB1->setItemIndex(0);
-        frame().OpenBtn->click();
+        input::click(frame().OpenBtn);
         QVERIFY(m_f->prompts().errors().isEmpty());
         QCOMPARE(frame().ActiveMDIChild()->EditorText(), QStringLiteral("[caf\u00E9]\n"));
         ::unlink(native.constData());
@@ -184,7 +201,7 @@ private Q_SLOTS:
         m_f->file(QStringLiteral("b.ini"), "b");
         pointDriveBoxAt({root()});
         frame().LLB1->setMaxEntries(1);
-        frame().ScanButton->click();
+        input::click(frame().ScanButton);
         QCOMPARE(m_f->prompts().errors(), QStringList(QStringLiteral("Unable to insert a line.")));
         QVERIFY(frame().ScanLed->LedOn());
         QCOMPARE(frame().SB1->fontColor(), clRed);
@@ -196,7 +213,7 @@ private Q_SLOTS:
     void aHighlightedMenuItemReplacesTheScanText()
     {
         pointDriveBoxAt({root()});
-        frame().ScanButton->click();
+        input::click(frame().ScanButton);
         QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
         QMenu *menu = frame().File1;
         menu->popup(frame().mapToGlobal(QPoint(10, 10)));
@@ -224,12 +241,12 @@ private Q_SLOTS:
                 // The user picks the other drive and presses Scan while the walk pumps.
                 QTimer::singleShot(0, &frame(), [this] {
                     frame().DS1->setCurrentIndex(1);
-                    frame().ScanButton->click();
+                    input::click(frame().ScanButton);
                 });
             }
         };
         frame().DS1->setCurrentIndex(0);
-        frame().ScanButton->click();
+        input::click(frame().ScanButton);
         QCOMPARE(entries(frame().LLB1), QStringList({root() + "/inner/x.ini", root() + "/outer/sub/b.ini"}));
         QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
         QVERIFY(!frame().ScanLed->LedOn());
@@ -248,6 +265,7 @@ private Q_SLOTS:
                 visibleAfterClose = frame().isVisible();
             }
         };
+        // Pressed in code, so that the frame can be seen before control is back in the loop.
         frame().ScanButton->click();
         QVERIFY(visibleAfterClose);
         QCOMPARE(directories, 4);

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QAbstractListModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStyledItemDelegate>
 
 // ---- TLongPopupHost ----
@@ -40,6 +42,12 @@ bool TLongPopupHost::enterEntry(std::int32_t index, bool isEntry)
         return false; // off the entries: a pop-up that is shown stays
     RemovePopup();
     return true;
+}
+
+bool TLongPopupHost::lostToPopup(const QFocusEvent *event)
+{
+    // A menu (the pop-up's own context menu included) holds the focus only while it is open.
+    return event->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget() != nullptr;
 }
 
 void TLongPopupHost::RemovePopup()
@@ -303,9 +311,27 @@ void TLongListbox::mouseDoubleClickEvent(QMouseEvent *event)
         platform::guarded([this] { OnDblClick(this); });
 }
 
+void TLongListbox::keyPressEvent(QKeyEvent *event)
+{
+    // Enter opens the selected entry, as a double click on it would.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (enter && mods == Qt::NoModifier) {
+        if (ItemIndex() >= 0 && OnDblClick)
+            platform::guarded([this] { OnDblClick(this); });
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
 void TLongListbox::focusOutEvent(QFocusEvent *event)
 {
-    removePopupForgettingEntry();
+    // The pop-up goes when the focus moves to another control. It stays while a menu is open
+    // and while the window is inactive: the focus comes back to the list with the window,
+    // and the pop-up still stands over its entry.
+    if (!lostToPopup(event) && event->reason() != Qt::ActiveWindowFocusReason)
+        removePopupForgettingEntry();
     QListView::focusOutEvent(event);
 }
 
@@ -371,7 +397,8 @@ void TLongOutline::MouseMove(Qt::KeyboardModifiers, int X, int Y)
 
 void TLongOutline::focusOutEvent(QFocusEvent *event)
 {
-    removePopupForgettingEntry();
+    if (!lostToPopup(event))
+        removePopupForgettingEntry();
     platform::TOutline::focusOutEvent(event);
 }
 
@@ -383,7 +410,6 @@ TLongEdit::TLongEdit(QWidget *owner, QAbstractItemView *longList, bool postRelea
     setObjectName(QStringLiteral("LongEdit"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void TLongEdit::forward(QMouseEvent *event, bool post)
@@ -391,8 +417,11 @@ void TLongEdit::forward(QMouseEvent *event, bool post)
     // Through screen coordinates into the list's client area, not clamped to it.
     const QPoint global = mapToGlobal(event->position().toPoint());
     const QPoint local = FLongList->viewport()->mapFromGlobal(global);
-    auto *copy = new QMouseEvent(event->type(), QPointF(local), QPointF(global), event->button(), event->buttons(),
-                                 event->modifiers());
+    // The copy keeps the original's device and timestamp: the window system recognises double
+    // clicks by the time between presses, and a copy stamped 0 would start its count afresh.
+    auto *copy = new QMouseEvent(event->type(), QPointF(local), QPointF(local), QPointF(global), event->button(),
+                                 event->buttons(), event->modifiers(), event->source(), event->pointingDevice());
+    copy->setTimestamp(event->timestamp());
     if (post) {
         QCoreApplication::postEvent(FLongList->viewport(), copy);
     } else {
@@ -424,6 +453,23 @@ void TLongEdit::mouseDoubleClickEvent(QMouseEvent *event)
         forward(event, m_postReleases);
     else
         QLineEdit::mouseDoubleClickEvent(event);
+}
+
+void TLongEdit::wheelEvent(QWheelEvent *event)
+{
+    // The pop-up stands in for the entry beneath it: the list scrolls, and the pop-up follows
+    // the entry that is now under the mouse.
+    const QPointF global = event->globalPosition();
+    const QPointF local = FLongList->viewport()->mapFromGlobal(global);
+    QWheelEvent copy(local, global, event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(),
+                     event->phase(), event->inverted(), event->source(), event->pointingDevice());
+    copy.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(FLongList->viewport(), &copy);
+    event->setAccepted(copy.isAccepted());
+    if (auto *host = dynamic_cast<TLongPopupHost *>(FLongList)) {
+        const QPoint p = local.toPoint();
+        platform::guarded([&] { host->MouseMove(event->modifiers(), p.x(), p.y()); });
+    }
 }
 
 void TLongEdit::focusInEvent(QFocusEvent *event)

@@ -38,6 +38,8 @@ public:
     void ShowPopup(const QString &text, const QRect &R);
     void FormMouseMove(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
     void Loaded() override;
+    // The control's own handling of a mouse move at (X, Y) in its client coordinates.
+    virtual void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) = 0;
 
 protected:
     // The shared steps of MouseMove once the entry under the mouse is known: whether it
@@ -45,6 +47,7 @@ protected:
     bool passesFocusTest() const;
     bool enterEntry(std::int32_t index, bool isEntry);
     void removePopupForgettingEntry();
+    static bool lostToPopup(const QFocusEvent *event);
 
     QPointer<TLongEdit> FLongEdit;
     std::int32_t FLastIndex = -1;
@@ -97,11 +100,12 @@ public:
     platform::TNotifyEvent OnDblClick;
     std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
 
-    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
@@ -127,15 +131,16 @@ public:
 
     // Where item i's text starts on its row.
     QRect NodeTextRect(int i) const;
-    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 };
 
-// The pop-up: a read-only edit that never takes the focus and hands left-button clicks to
-// the list beneath it, as if they had hit the entry there.
+// The pop-up: a read-only edit that never takes the focus and hands left-button clicks and
+// the wheel to the list beneath it, as if they had hit the entry there. Its context menu is
+// the edit's own, so the whole text can be selected and copied.
 class TLongEdit : public QLineEdit
 {
     Q_OBJECT
@@ -150,6 +155,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:

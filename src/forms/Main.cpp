@@ -515,6 +515,10 @@ void TMainForm::CloseAll1Click(QObject *)
             const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
             if (answer == platform::Answer::Cancel)
                 return;
+            // The question's box lets the user close the window meanwhile: then it is gone
+            // unsaved, as its close box does.
+            if (!w)
+                continue;
             if (answer == platform::Answer::Yes)
                 w->Save1Click(w);
         }
@@ -534,7 +538,7 @@ void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
         const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
         if (answer == platform::Answer::Cancel)
             CanClose = false;
-        else if (answer == platform::Answer::Yes)
+        else if (answer == platform::Answer::Yes && w)
             w->Save1Click(w);
     }
     UpdateMenuItems(this);

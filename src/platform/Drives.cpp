@@ -3,9 +3,12 @@
 
 #include "platform/ErrorReport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
+#include <QStyleHints>
 #include <QSet>
 #include <QStorageInfo>
 #include <QStyle>
@@ -162,6 +165,39 @@ QString TDriveComboBox::Drive() const
 void TDriveComboBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QComboBox::mouseDoubleClickEvent(event);
+    doubleClicked();
+}
+
+void TDriveComboBox::mousePressEvent(QMouseEvent *event)
+{
+    // This press opens the list, which then lies over the box and takes the second press of
+    // a double click: remember it so that the list can tell.
+    m_openingPress = {event->button() == Qt::LeftButton, event->timestamp(), event->globalPosition()};
+    QComboBox::mousePressEvent(event);
+}
+
+bool TDriveComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (!press || !m_openingPress.armed)
+        return QComboBox::eventFilter(watched, event);
+    m_openingPress.armed = false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const bool soon = mouse->timestamp() - m_openingPress.timestamp <= quint64(hints->mouseDoubleClickInterval());
+    const bool near = (mouse->globalPosition() - m_openingPress.globalPosition).manhattanLength() <=
+                      hints->mouseDoubleClickDistance();
+    if (mouse->button() != Qt::LeftButton || !soon || !near)
+        return QComboBox::eventFilter(watched, event);
+    // The second press of a double click on the box: close the list unchanged and let the
+    // double click act once the press has been handled.
+    hidePopup();
+    QMetaObject::invokeMethod(this, &TDriveComboBox::doubleClicked, Qt::QueuedConnection);
+    return true;
+}
+
+void TDriveComboBox::doubleClicked()
+{
     if (OnDblClick)
         guarded([this] { OnDblClick(this); });
 }
@@ -169,8 +205,11 @@ void TDriveComboBox::mouseDoubleClickEvent(QMouseEvent *event)
 void TDriveComboBox::showPopup()
 {
     // Volumes come and go; the machine's list is read afresh each time it opens.
-    if (m_givenVolumes)
-        return QComboBox::showPopup();
+    if (m_givenVolumes) {
+        QComboBox::showPopup();
+        watchList();
+        return;
+    }
     const QString chosen =
         currentIndex() >= 0 && currentIndex() < m_volumes.size() ? m_volumes[currentIndex()].root : QString();
     const QList<Volume> now = mountedVolumes();
@@ -188,6 +227,14 @@ void TDriveComboBox::showPopup()
         }
     }
     QComboBox::showPopup();
+    watchList();
+}
+
+void TDriveComboBox::watchList()
+{
+    // The list's window and its viewport both receive presses, depending on where they land.
+    for (QObject *part : {static_cast<QObject *>(view()->window()), static_cast<QObject *>(view()->viewport())})
+        part->installEventFilter(this);
 }
 
 } // namespace platform

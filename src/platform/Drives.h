@@ -48,10 +48,22 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showPopup() override;
 
 private:
     void listVolumes(const QList<Volume> &volumes);
+    void watchList();
+    void doubleClicked();
+
+    // The press that opened the list, while a second one may still make a double click of it.
+    struct OpeningPress
+    {
+        bool armed = false;
+        quint64 timestamp = 0;
+        QPointF globalPosition;
+    } m_openingPress;
 
     QList<Volume> m_volumes;
     bool m_givenVolumes = false;

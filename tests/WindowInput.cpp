@@ -1,0 +1,138 @@
+// Test input through the top-level QWindow, with timestamps that follow one another as a real
+// mouse's do.
+#include "WindowInput.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStyleHints>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+#include <QtTest>
+
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
+namespace input {
+namespace {
+
+Qt::MouseButtons s_buttons;
+
+struct Target
+{
+    QPointer<QWindow> window;
+    QPointF local;
+    QPointF global;
+};
+
+Target targetOf(QWidget *widget, QPoint at)
+{
+    QWidget *top = widget->window();
+    QWindow *window = top->windowHandle();
+    Q_ASSERT_X(window, "input", "the widget's window is not shown");
+    const QPoint inTop = widget->mapTo(top, at);
+    return {window, QPointF(inTop), QPointF(widget->mapToGlobal(at))};
+}
+
+// The clock shared with QTest's own window input, so that mixing both keeps time moving on.
+int advance(int milliseconds)
+{
+    QTest::lastMouseTimestamp += milliseconds;
+    return QTest::lastMouseTimestamp;
+}
+
+void send(const Target &t, Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers modifiers, int timestamp)
+{
+    if (!t.window)
+        return; // the window went meanwhile: the event goes nowhere
+    if (type == QEvent::MouseButtonPress)
+        s_buttons |= button;
+    else if (type == QEvent::MouseButtonRelease)
+        s_buttons &= ~button;
+    qt_handleMouseEvent(t.window, t.local, t.global, s_buttons, button, type, modifiers, timestamp);
+    QCoreApplication::processEvents();
+}
+
+int pastDoubleClick()
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
+}
+
+} // namespace
+
+QPoint centre(QWidget *widget)
+{
+    return widget->rect().center();
+}
+
+void move(QWidget *widget, QPoint at)
+{
+    send(targetOf(widget, at), Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, advance(5));
+}
+
+void press(QWidget *widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    send(targetOf(widget, at), button, QEvent::MouseButtonPress, modifiers, advance(5));
+}
+
+void release(QWidget *widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    send(targetOf(widget, at), button, QEvent::MouseButtonRelease, modifiers, advance(5));
+}
+
+// The mouse stays where it is: every event of a click goes to the same window and point,
+// whatever the first one did to the widget that was there.
+void click(QWidget *widget, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    const Target t = targetOf(widget, at);
+    send(t, button, QEvent::MouseButtonPress, modifiers, advance(5));
+    send(t, button, QEvent::MouseButtonRelease, modifiers, advance(5));
+    advance(pastDoubleClick());
+}
+
+void doubleClick(QWidget *widget, QPoint at, Qt::MouseButton button)
+{
+    advance(pastDoubleClick());
+    const Target t = targetOf(widget, at);
+    for (int i = 0; i < 2; ++i) {
+        send(t, button, QEvent::MouseButtonPress, Qt::NoModifier, advance(5));
+        send(t, button, QEvent::MouseButtonRelease, Qt::NoModifier, advance(5));
+    }
+    advance(pastDoubleClick());
+}
+
+void click(QWidget *widget)
+{
+    click(widget, centre(widget));
+}
+
+void doubleClick(QWidget *widget)
+{
+    doubleClick(widget, centre(widget));
+}
+
+void wheel(QWidget *widget, QPoint at, int angleDelta)
+{
+    const Target t = targetOf(widget, at);
+    QWheelEvent event(t.local, t.global, QPoint(), QPoint(0, angleDelta), s_buttons, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    event.setTimestamp(advance(5));
+    QCoreApplication::sendEvent(t.window, &event);
+    QCoreApplication::processEvents();
+}
+
+void key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(widget->window()->windowHandle(), c.toLatin1());
+    QCoreApplication::processEvents();
+}
+
+} // namespace input

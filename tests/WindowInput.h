@@ -1,0 +1,37 @@
+// Mouse and keyboard input for tests, sent through the top-level QWindow as the window system
+// sends it, so that Qt's own double-click recognition, mouse grabs, pop-up handling and focus
+// run as they do for a user. Points are in the target widget's own coordinates.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+namespace input {
+
+void move(QWidget *widget, QPoint at);
+void press(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void release(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A press and a release; the next press is too late to make a double click of them.
+void click(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Two presses and releases at one point within the double-click interval.
+void doubleClick(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
+// The widget's centre, for the overloads without a point.
+QPoint centre(QWidget *widget);
+void click(QWidget *widget);
+void doubleClick(QWidget *widget);
+
+// One step of a mouse wheel (120 units of angle, positive: away from the user).
+void wheel(QWidget *widget, QPoint at, int angleDelta);
+
+// Key presses and releases to the window that holds the widget; Qt gives them to its focus
+// widget. type() takes Latin-1 text only.
+void key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void type(QWidget *widget, const QString &text);
+
+} // namespace input
