@@ -23,8 +23,8 @@ QIcon glyphIcon(const QString &glyphName)
     }
     const int half = glyph.width() / 2;
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, half, glyph.height())), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(glyph.copy(half, 0, half, glyph.height())), QIcon::Disabled);
+    addCrispPixmaps(icon, glyph.copy(0, 0, half, glyph.height()), QIcon::Normal);
+    addCrispPixmaps(icon, glyph.copy(half, 0, half, glyph.height()), QIcon::Disabled);
     return icon;
 }
 
