@@ -48,7 +48,7 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     setWidget(body);
 
     createMenus();
-    connect(RE1, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { RE1Change(RE1); }); });
+    platform::bind(RE1, &QPlainTextEdit::textChanged, this, [this] { RE1Change(RE1); });
 
     // A new window takes a good part of the client area, as the window system's default
     // placement would give it, and never less than its designed size.
@@ -74,6 +74,21 @@ void TEditForm::createMenus()
     Text1 = platform::addMenuItem(Find, QStringLiteral("&Text"), QStringLiteral("Find specific text"));
     N2 = Find->addSeparator();
     platform::onTriggered(Text1, this, &TEditForm::Text1Click);
+    Save1->setShortcut(QKeySequence::Save);
+    Print1->setShortcut(QKeySequence::Print);
+    Text1->setShortcut(QKeySequence::Find);
+    // Find Next's key searches again for what the find dialog holds; it belongs to this window
+    // alone, so that each document searches its own text.
+    auto *findNext = new QAction(this);
+    findNext->setShortcut(QKeySequence::FindNext);
+    findNext->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(findNext);
+    platform::bind(findNext, &QAction::triggered, this, [this] {
+        if (FTD->FindText().isEmpty())
+            Text1Click(Text1);
+        else
+            FTDFind(FTD);
+    });
 
     FTD = new platform::TFindDialog(this);
     FTD->OnFind = [this](QObject *sender) { FTDFind(sender); };
@@ -81,12 +96,7 @@ void TEditForm::createMenus()
     platform::onTriggered(Close1, this, &TEditForm::Close1Click);
     platform::onTriggered(Save1, this, &TEditForm::Save1Click);
     platform::onTriggered(Print1, this, &TEditForm::Print1Click);
-    connect(SaveAs1, &QAction::triggered, this, [this] {
-        platform::guarded([this] {
-            if (OnSaveAs)
-                OnSaveAs(SaveAs1);
-        });
-    });
+    platform::bind(SaveAs1, &QAction::triggered, this, [this] { platform::raise(OnSaveAs, SaveAs1); });
 }
 
 QList<QMenu *> TEditForm::menus() const

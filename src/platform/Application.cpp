@@ -1,5 +1,6 @@
 // Hint routing from Qt's status tips and enter/leave events.
 #include "platform/Application.h"
+#include "platform/Handlers.h"
 
 #include "platform/Resources.h"
 
@@ -67,8 +68,7 @@ void Application::setHint(const QString &hint)
     if (hint == m_hint)
         return;
     m_hint = hint;
-    if (OnHint)
-        OnHint(this);
+    platform::raise(OnHint, this);
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event)
@@ -114,8 +114,7 @@ Screen &Screen::instance()
 
 void Screen::activeFormChanged()
 {
-    if (OnActiveFormChange)
-        OnActiveFormChange(nullptr);
+    platform::raise(OnActiveFormChange, nullptr);
 }
 
 QString shortHint(const QString &hint)

@@ -2,8 +2,10 @@
 #include "platform/SpeedButton.h"
 
 #include "platform/Application.h"
+#include "platform/Handlers.h"
 #include "platform/Resources.h"
 
+#include <QAction>
 #include <QIcon>
 #include <QPixmap>
 
@@ -36,6 +38,16 @@ SpeedButton::SpeedButton(QWidget *parent, const QString &glyphName, const QStrin
     setIconSize(QSize(20, 20));
     setIcon(glyphIcon(glyphName));
     setHint(this, hint);
+    // A screen reader names the button as its tooltip does.
+    setAccessibleName(shortHint(hint));
+}
+
+void SpeedButton::follow(QAction *command)
+{
+    setEnabled(command->isEnabled());
+    setAccessibleDescription(command->statusTip());
+    bind(command, &QAction::enabledChanged, this, [this](bool enabled) { setEnabled(enabled); });
+    bind(this, &QToolButton::clicked, command, [command] { command->trigger(); });
 }
 
 } // namespace platform
