@@ -13,6 +13,7 @@ class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
 namespace platform {
+class EditorFileText;
 class SimpleStatusBar;
 class TFindDialog;
 } // namespace platform
@@ -83,4 +84,8 @@ private:
     platform::FilePath FFileName;
     bool FModified = false;
     platform::TextFormat m_format;
+    platform::EditorFileText *m_fileText = nullptr;
+    // The path names a file that is there but that this window could not read: saving would
+    // write over contents it never held. Cleared when the user chooses a path (Save As).
+    bool m_pathHoldsUnreadFile = false;
 };
