@@ -50,7 +50,14 @@ void EditorFileText::setText(QString text)
             writable[i] = standInFor(writable[i]);
     }
     m_holdsStandIns = false;
+    // A scroll bar that appears once the text is in narrows the editor, and the editor then
+    // lays out every paragraph again, keeping a layout object for each: hundreds of bytes per
+    // line of a large file. With the bar there from the start, the width never changes.
+    const Qt::ScrollBarPolicy policy = m_editor->verticalScrollBarPolicy();
+    if (policy == Qt::ScrollBarAsNeeded)
+        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editor->setPlainText(text);
+    m_editor->setVerticalScrollBarPolicy(policy);
     text = QString(); // the document holds its own copy
     if (!positions.isEmpty())
         markStandIns(positions, originals);
