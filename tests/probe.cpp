@@ -3,7 +3,7 @@
 //   probe save PATH   writes "probe\r\n" to PATH through the save routine
 //   probe save-limited PATH BYTES LIMIT   saves BYTES bytes with the file size limited to
 //                                         LIMIT bytes, so that the kernel kills it part-way
-//   probe load PATH   loads PATH and prints its text
+//   probe load PATH   loads PATH and prints its text, or the error and whether the file was there
 //   probe scan DIR    walks DIR for "*.ini" and prints each directory entered and file found
 #include "components/TreeScan.h"
 #include "platform/Exception.h"
@@ -45,6 +45,9 @@ int main(int argc, char *argv[])
         } else {
             return 2;
         }
+    } catch (const platform::FileLoadError &e) {
+        std::printf("error: %s%s\n", e.message().toUtf8().constData(), e.fileExists() ? "" : " (nothing there)");
+        return 1;
     } catch (const Exception &e) {
         std::printf("error: %s\n", e.message().toUtf8().constData());
         return 1;

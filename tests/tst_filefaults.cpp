@@ -185,29 +185,73 @@ private Q_SLOTS:
         QCOMPARE(readBytes(native), QByteArray());
     }
 
-    void aFullDiskFailsAnInPlaceSaveBeforeTheOldTextIsTouched_data()
+    // Whether there was a file that a refused load leaves untouched, or nothing to lose.
+    void aRefusedLoadTellsWhetherAFileWasThere_data()
     {
-        QTest::addColumn<int>("size");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("new text larger than the free space") << 256 * 1024 << QStringLiteral("Failed to Save Stream");
-        QTest::newRow("new text that fits") << 16 * 1024 << QString();
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("there");
+        QTest::newRow("missing") << QByteArray("missing.ini") << false;
+        QTest::newRow("a dangling link") << QByteArray("dangling.ini") << false;
+        QTest::newRow("in a missing folder") << QByteArray("nowhere/x.ini") << false;
+        QTest::newRow("binary") << QByteArray("binary.ini") << true;
+        QTest::newRow("a FIFO") << QByteArray("pipe.ini") << true;
+        QTest::newRow("a folder") << QByteArray("folder") << true;
+        QTest::newRow("unreadable, for the unprivileged user") << QByteArray("secret.ini") << true;
     }
 
-    void aFullDiskFailsAnInPlaceSaveBeforeTheOldTextIsTouched()
+    void aRefusedLoadTellsWhetherAFileWasThere()
     {
-        QFETCH(int, size);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, there);
+        QCOMPARE(::symlink("gone.ini", path("dangling.ini").constData()), 0);
+        writeBytes(path("binary.ini"), QByteArray("a\0b", 3));
+        QCOMPARE(::mkfifo(path("pipe.ini").constData(), 0644), 0);
+        QCOMPARE(::mkdir(path("folder").constData(), 0755), 0);
+        writeBytes(path("secret.ini"), "[s]\r\n");
+        QCOMPARE(::chmod(path("secret.ini").constData(), 0600), 0);
+        QVERIFY(makeReachable(m_dir->path()));
+
+        QByteArray output;
+        QString whyNot;
+        if (!runProbeAsNobody({QStringLiteral("load"), QString::fromLocal8Bit(path(name))}, &output, &whyNot))
+            QSKIP(qPrintable(whyNot));
+        QVERIFY2(output.startsWith(QByteArray("error: Cannot open file " + path(name))), output.constData());
+        QCOMPARE(!output.trimmed().endsWith("(nothing there)"), there);
+    }
+
+    void aFullDiskFailsBeforeTheOldTextIsTouched_data()
+    {
+        QTest::addColumn<int>("oldSize");
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<bool>("hardLinked"); // so: written in place
+        QTest::addColumn<QString>("error");
+        const QString failed = QStringLiteral("Failed to Save Stream");
+        QTest::newRow("in place, larger than the free space") << 16 << 256 * 1024 << true << failed;
+        QTest::newRow("in place, fitting") << 16 << 16 * 1024 << true << QString();
+        QTest::newRow("no room for a second copy, room in place") << 40 * 1024 << 30 * 1024 << false << QString();
+        QTest::newRow("no room for it at all") << 40 * 1024 << 100 * 1024 << false << failed;
+    }
+
+    void aFullDiskFailsBeforeTheOldTextIsTouched()
+    {
+        QFETCH(int, oldSize);
+        QFETCH(int, newSize);
+        QFETCH(bool, hardLinked);
         QFETCH(QString, error);
-        SmallDisk disk;
+        SmallDisk disk; // 64 KiB
         if (!disk.mounted())
             QSKIP("needs root to mount a 64 KiB tmpfs that can run full");
-        const QByteArray old = "[old]\r\nkeep=me\r\n";
+        const QByteArray old(oldSize, 'o');
         writeBytes(disk.path("one.ini"), old);
-        QCOMPARE(::link(disk.path("one.ini").constData(), disk.path("two.ini").constData()), 0); // so: in place
+        if (hardLinked)
+            QCOMPARE(::link(disk.path("one.ini").constData(), disk.path("two.ini").constData()), 0);
 
-        const QByteArray text(size, 'n');
+        const QByteArray text(newSize, 'n');
         QCOMPARE(errorOf([&] { platform::saveFileBytes(disk.path("one.ini"), text); }), error);
-        QCOMPARE(readBytes(disk.path("two.ini")), error.isEmpty() ? text : old);
-        QCOMPARE(statOf(disk.path("one.ini")).st_ino, statOf(disk.path("two.ini")).st_ino);
+        QCOMPARE(readBytes(disk.path("one.ini")), error.isEmpty() ? text : old);
+        if (hardLinked)
+            QCOMPARE(statOf(disk.path("one.ini")).st_ino, statOf(disk.path("two.ini")).st_ino);
+        QCOMPARE(entries(disk.path("")).size(), hardLinked ? 2 : 1);
     }
 
     void anAtomicSaveKeepsExtendedAttributesAndAcls()

@@ -58,6 +58,8 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << false;
         QTest::newRow("UTF-8 mark, then bytes that are not UTF-8")
             << QByteArray("\xEF\xBB\xBF[s]\r\nv=caf\xE9\r\n") << TextEncoding::Windows1252 << true;
+        QTest::newRow("UTF-8 noncharacters and the last code point")
+            << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF\xEF\xB7\xAF") << TextEncoding::Utf8 << false;
         QTest::newRow("UTF-8 mark twice")
             << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[s]\r\n") << TextEncoding::Utf8 << true;
         QTest::newRow("UTF-16LE mark twice")

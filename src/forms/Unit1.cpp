@@ -104,6 +104,7 @@ void TEditForm::OpenFile(const QString &path)
 void TEditForm::OpenFile(const platform::FilePath &path)
 {
     FFileName = path;
+    m_pathHoldsUnreadFile = true; // until its text is in the editor
     platform::TextFileContents contents;
     try {
         contents = platform::loadTextFile(FFileName.native);
@@ -113,6 +114,7 @@ void TEditForm::OpenFile(const platform::FilePath &path)
     }
     m_format = std::move(contents.format);
     m_fileText->setText(std::move(contents.text));
+    m_pathHoldsUnreadFile = false;
     setWindowTitle(FFileName.display);
     SetModified(false);
     FindSectionsClick(this);
