@@ -8,6 +8,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -259,11 +260,9 @@ QByteArray TextFormat::encode(const QString &text) const
     qsizetype size = mark.size() + trailingBytes.size();
     emitEncoded(text, encoding, [&size](char) { ++size; });
     QByteArray bytes(size, Qt::Uninitialized);
-    char *out = bytes.data();
-    std::memcpy(out, mark.data(), size_t(mark.size()));
-    out += mark.size();
+    char *out = std::copy(mark.begin(), mark.end(), bytes.data());
     emitEncoded(text, encoding, [&out](char c) { *out++ = c; });
-    std::memcpy(out, trailingBytes.constData(), size_t(trailingBytes.size()));
+    std::copy(trailingBytes.begin(), trailingBytes.end(), out);
     return bytes;
 }
 
