@@ -2,6 +2,7 @@
 #include "forms/Unit1.h"
 
 #include "platform/Application.h"
+#include "platform/EditorFileText.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "platform/FindDialog.h"
@@ -41,6 +42,7 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(RE1);
+    m_fileText = new platform::EditorFileText(RE1);
 
     ESB1 = new platform::SimpleStatusBar(body);
     ESB1->setObjectName(QStringLiteral("ESB1"));
@@ -112,9 +114,17 @@ void TEditForm::OpenFile(const QString &path)
 void TEditForm::OpenFile(const platform::FilePath &path)
 {
     FFileName = path;
-    const platform::TextFileContents contents = platform::loadTextFile(FFileName.native);
-    m_format = contents.format;
-    RE1->setPlainText(contents.text);
+    m_pathHoldsUnreadFile = true; // until its text is in the editor
+    platform::TextFileContents contents;
+    try {
+        contents = platform::loadTextFile(FFileName.native);
+    } catch (const platform::FileLoadError &e) {
+        m_pathHoldsUnreadFile = e.fileExists();
+        throw;
+    }
+    m_format = std::move(contents.format);
+    m_fileText->setText(std::move(contents.text));
+    m_pathHoldsUnreadFile = false;
     setWindowTitle(FFileName.display);
     SetModified(false);
     FindSectionsClick(this);
@@ -122,20 +132,31 @@ void TEditForm::OpenFile(const platform::FilePath &path)
 
 void TEditForm::SaveFile()
 {
-    const QString text = EditorText();
+    if (m_pathHoldsUnreadFile)
+        throw Exception(QStringLiteral("Cannot create file %1: it could not be opened, so saving would write over "
+                                       "it. Use Save As to choose it again")
+                            .arg(FFileName.display));
+    const QString text = m_fileText->text();
     platform::TextFormat format = m_format;
     if (!format.canEncode(text)) {
+        // UTF-8 holds every character; only unpaired surrogates (pasted from a UTF-16 file)
+        // need UTF-16. A file that began with a UTF-8 mark keeps it.
+        platform::TextFormat wider{platform::TextEncoding::Utf8, format.byteOrderMark, {}};
+        if (!wider.canEncode(text))
+            wider = {platform::TextEncoding::Utf16LE, true, {}};
         platform::Prompt prompt;
         prompt.caption = QStringLiteral("Please Confirm");
         prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
-                                     "Save it as UTF-8 instead?")
-                          .arg(FFileName.display, format.name());
+                                     "Save it as %3 instead?")
+                          .arg(FFileName.display, format.name(),
+                               wider.encoding == platform::TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                                              : QStringLiteral("UTF-16"));
         prompt.buttons = platform::Buttons::YesNo;
         prompt.defaultAnswer = platform::Answer::Yes;
         prompt.icon = platform::Icon::Warning;
         if (platform::ask(this, prompt) != platform::Answer::Yes)
             throw EAbort();
-        format = {platform::TextEncoding::Utf8, false};
+        format = wider;
     }
     platform::saveFileBytes(FFileName.native, format.encode(text));
     m_format = format;
@@ -156,6 +177,7 @@ void TEditForm::SetFileName(const QString &path)
 void TEditForm::SetFileName(const platform::FilePath &path)
 {
     FFileName = path;
+    m_pathHoldsUnreadFile = false;
     setWindowTitle(FFileName.display);
 }
 

@@ -14,6 +14,7 @@ class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
 namespace platform {
+class EditorFileText;
 class SimpleStatusBar;
 class TFindDialog;
 } // namespace platform
@@ -84,6 +85,10 @@ private:
     platform::FilePath FFileName;
     bool FModified = false;
     platform::TextFormat m_format;
+    platform::EditorFileText *m_fileText = nullptr;
+    // The path names a file that is there but that this window could not read: saving would
+    // write over contents it never held. Cleared when the user chooses a path (Save As).
+    bool m_pathHoldsUnreadFile = false;
 };
 
 // The question before a document is closed, "Save changes to <name>?", with Yes, No and
