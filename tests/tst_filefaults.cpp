@@ -20,16 +20,6 @@
 
 namespace {
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return QString();
-}
-
 // The probe helper as this user, given a few seconds: one that blocks is killed and reported.
 struct ProbeRun
 {
