@@ -5,7 +5,6 @@
 
 #include "platform/ErrorReport.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <functional>
 #include <type_traits>
@@ -46,13 +45,6 @@ template <typename Form>
 void onTriggered(QAction *action, Form *form, void (Form::*handler)(QObject *))
 {
     bind(action, &QAction::triggered, form, [form, action, handler] { (form->*handler)(action); });
-}
-
-// The button's click runs form->handler(button).
-template <typename Form>
-void onClicked(QAbstractButton *button, Form *form, void (Form::*handler)(QObject *))
-{
-    bind(button, &QAbstractButton::clicked, form, [form, button, handler] { (form->*handler)(button); });
 }
 
 } // namespace platform
