@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what Quenvar needs to build and test on Debian 12, then configures and builds it.
 # Safe to run again: packages already present are left alone and the build is incremental.
+# Arguments go to CMake's configure step, e.g. -DQUENVAR_BUILD_BENCHMARKS=ON.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${QUENVAR_BUILD_DIR:-"$here/build"}
 
-packages=(cmake g++ make qt6-base-dev libgl-dev xvfb xauth fontconfig fonts-dejavu-core poppler-utils util-linux)
+packages=(cmake g++ make qt6-base-dev libgl-dev xvfb xauth fontconfig fonts-dejavu-core poppler-utils util-linux
+  dpkg-dev desktop-file-utils appstream lintian xdotool)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,5 +32,5 @@ if ((${#missing[@]})); then
   fi
 fi
 
-cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE="${QUENVAR_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE="${QUENVAR_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

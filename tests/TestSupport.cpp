@@ -1,8 +1,12 @@
 // Shared test fixtures.
 #include "TestSupport.h"
 
+#include "platform/Exception.h"
+
 #include <QFile>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -40,6 +44,16 @@ QStringList ScriptedPrompts::errors() const
 platform::Answer ScriptedPrompts::ask(QWidget *, const platform::Prompt &prompt)
 {
     m_asked.append(prompt);
+    // Like a real message box, the question runs an event loop of its own before it is
+    // answered: what is queued meanwhile (timers, posted events, deferred deletions, and
+    // whatever the test does while the box is open) happens before the answer.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [this, &loop] {
+        if (const std::function<void()> meanwhile = std::exchange(m_whileAsking, nullptr))
+            meanwhile();
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
     if (prompt.buttons == platform::Buttons::Ok)
         return platform::Answer::Ok;
     if (m_answers.isEmpty()) {
@@ -77,6 +91,16 @@ bool PaintCounter::eventFilter(QObject *, QEvent *event)
 {
     count += event->type() == QEvent::Paint;
     return false;
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Exception &e) {
+        return e.message();
+    }
+    return QString();
 }
 
 QByteArray readBytes(const QByteArray &nativePath)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Answers prompts from a queue and records every prompt and beep. Installed while it lives.
@@ -18,6 +19,8 @@ public:
     ~ScriptedPrompts() override;
 
     void answer(platform::Answer a) { m_answers.append(a); }
+    // Runs inside the next question's event loop, while the box would be open.
+    void whileAsking(std::function<void()> action) { m_whileAsking = std::move(action); }
     const QList<platform::Prompt> &asked() const { return m_asked; }
     QStringList texts() const;
     int beeps() const { return m_beeps; }
@@ -34,6 +37,7 @@ public:
 
 private:
     QList<platform::Answer> m_answers;
+    std::function<void()> m_whileAsking;
     QList<platform::Prompt> m_asked;
     int m_beeps = 0;
 };
@@ -63,6 +67,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// The message of the error that f raises; empty when it raises none.
+QString errorOf(const std::function<void()> &f);
 
 QByteArray readBytes(const QByteArray &nativePath);
 void writeBytes(const QByteArray &nativePath, const QByteArray &bytes);

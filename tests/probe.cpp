@@ -1,7 +1,9 @@
 // A small helper that the tests run in a child process, often as an unprivileged user,
 // so that permission denials are real even when the tests themselves run as root.
 //   probe save PATH   writes "probe\r\n" to PATH through the save routine
-//   probe load PATH   loads PATH and prints its text
+//   probe save-limited PATH BYTES LIMIT   saves BYTES bytes with the file size limited to
+//                                         LIMIT bytes, so that the kernel kills it part-way
+//   probe load PATH   loads PATH and prints its text, or the error and whether the file was there
 //   probe scan DIR    walks DIR for "*.ini" and prints each directory entered and file found
 #include "components/TreeScan.h"
 #include "platform/Exception.h"
@@ -9,7 +11,9 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +23,13 @@ int main(int argc, char *argv[])
     try {
         if (std::strcmp(argv[1], "save") == 0) {
             platform::saveFileBytes(QByteArray(argv[2]), QByteArray("probe\r\n"));
+            std::puts("saved");
+        } else if (std::strcmp(argv[1], "save-limited") == 0 && argc == 5) {
+            const rlimit noCore = {0, 0};
+            const rlimit size = {rlim_t(std::atoll(argv[4])), rlim_t(std::atoll(argv[4]))};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            platform::saveFileBytes(QByteArray(argv[2]), QByteArray(std::atoi(argv[3]), 'x'));
             std::puts("saved");
         } else if (std::strcmp(argv[1], "load") == 0) {
             std::puts(platform::loadTextFile(QByteArray(argv[2])).text.toUtf8().constData());
@@ -34,6 +45,9 @@ int main(int argc, char *argv[])
         } else {
             return 2;
         }
+    } catch (const platform::FileLoadError &e) {
+        std::printf("error: %s%s\n", e.message().toUtf8().constData(), e.fileExists() ? "" : " (nothing there)");
+        return 1;
     } catch (const Exception &e) {
         std::printf("error: %s\n", e.message().toUtf8().constData());
         return 1;

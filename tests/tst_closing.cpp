@@ -172,7 +172,37 @@ private Q_SLOTS:
         m_f->prompts().answer(Answer::Cancel);
         frame().CloseAll1->trigger();
         QCOMPARE(m_f->prompts().texts(), QStringList(question(name)));
-        QVERIFY(question(name).size() > 210);
+    }
+
+    void aDocumentClosedWhileItsQuestionIsOpenIsNotSavedAndTheRestAreAsked_data()
+    {
+        QTest::addColumn<bool>("endOfProgram");
+        QTest::newRow("Close All") << false;
+        QTest::newRow("end of the program") << true;
+    }
+
+    void aDocumentClosedWhileItsQuestionIsOpenIsNotSavedAndTheRestAreAsked()
+    {
+        QFETCH(bool, endOfProgram);
+        QVERIFY(document(QStringLiteral("later.ini"), true));
+        QPointer<TEditForm> first = document(QStringLiteral("first.ini"), true);
+        QVERIFY(first);
+        // The user closes the window with its close box while the box asks about it.
+        m_f->prompts().whileAsking([first] {
+            if (first)
+                first->close();
+        });
+        m_f->prompts().answer(Answer::Yes);
+        m_f->prompts().answer(Answer::No);
+        if (endOfProgram)
+            frame().close();
+        else
+            frame().CloseAll1->trigger();
+        QCOMPARE(m_f->prompts().texts(), QStringList({question("first.ini"), question("later.ini")}));
+        QCOMPARE(m_f->prompts().errors(), QStringList());
+        QCOMPARE(onDisk(QStringLiteral("first.ini")), QByteArray("[first.ini]\r\n"));
+        QCOMPARE(onDisk(QStringLiteral("later.ini")), QByteArray("[later.ini]\r\n"));
+        QTRY_VERIFY(!first);
     }
 };
 

@@ -1,8 +1,6 @@
 // The main frame and its document windows, driven for real on the offscreen platform.
-#include "TestSupport.h"
+#include "FrameFixture.h"
 #include "WindowInput.h"
-#include "forms/Main.h"
-#include "forms/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Printing.h"
 #include "platform/SimpleStatusBar.h"
@@ -56,25 +54,14 @@ class MainFormTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TMainForm> m_frame;
-    std::unique_ptr<ScriptedPrompts> m_prompts;
-    std::unique_ptr<ScriptedFileDialogs> m_dialogs;
+    // The shared frame fixture; the frame, prompts and dialogs under short names.
+    std::unique_ptr<FrameFixture> m_f;
+    TMainForm *m_frame = nullptr;
+    ScriptedPrompts *m_prompts = nullptr;
+    ScriptedFileDialogs *m_dialogs = nullptr;
 
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        writeBytes(QFile::encodeName(path), bytes);
-        return path;
-    }
-
-    TEditForm *open(const QString &path)
-    {
-        m_dialogs->choose(path);
-        m_frame->FileOpenItem->trigger();
-        QCoreApplication::processEvents();
-        return m_frame->ActiveMDIChild();
-    }
+    QString file(const QString &name, const QByteArray &bytes) { return m_f->file(name, bytes); }
+    TEditForm *open(const QString &path) { return m_f->open(path); }
 
     QList<bool> documentCommandStates() const
     {
@@ -95,26 +82,18 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { platform::initializeApplication(); }
-
     void init()
     {
-        m_prompts = std::make_unique<ScriptedPrompts>();
-        m_dialogs = std::make_unique<ScriptedFileDialogs>();
-        m_frame = std::make_unique<TMainForm>();
-        MainForm = m_frame.get();
-        m_frame->resize(800, 600);
-        m_frame->show();
-        m_frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_f = std::make_unique<FrameFixture>();
+        m_frame = &m_f->frame();
+        m_prompts = &m_f->prompts();
+        m_dialogs = &m_f->dialogs();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame));
     }
 
     void cleanup()
     {
-        m_frame.reset();
-        QTest::qWait(1);
-        m_dialogs.reset();
-        m_prompts.reset();
+        m_f.reset();
         platform::setPrintToFile(QString());
         QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
                 std::none_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
@@ -178,6 +157,27 @@ private Q_SLOTS:
         QTRY_COMPARE(m_frame->SB1->SimpleText(), QString());
     }
 
+    void pointingAtADisabledMenuItemShowsItsHint()
+    {
+        QVERIFY(!m_frame->FileSaveItem->isEnabled());
+        QMenuBar *bar = m_frame->MainMenu1;
+        const QPoint title = bar->mapTo(m_frame, bar->actionGeometry(m_frame->File1->menuAction()).center());
+        QTest::mouseClick(m_frame->windowHandle(), Qt::LeftButton, {}, title);
+        QMenu *menu = m_frame->File1;
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        // The pointer travels down the menu, from Open to the disabled Save.
+        const QPoint open = menu->actionGeometry(m_frame->FileOpenItem).center();
+        const QPoint save = menu->actionGeometry(m_frame->FileSaveItem).center();
+        for (int y = open.y(); y <= save.y(); y += 2)
+            QTest::mouseMove(menu->windowHandle(), QPoint(open.x(), y));
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QStringLiteral("Save current file"));
+        QTest::mouseMove(menu->windowHandle(), open);
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QStringLiteral("Open an existing file"));
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
     void restingOnAToolbarButtonEmptiesTheStatusLine()
     {
         m_frame->SB1->setSimpleText(QStringLiteral("something"));
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(readBytes(QFile::encodeName(oldPath)), QByteArray("[a]\r\nx=1\r\n"));
 
         doc->RE1->appendPlainText(QStringLiteral("y=2"));
-        const QString newPath = m_dir.filePath(QStringLiteral("new.ini"));
+        const QString newPath = m_f->dir().filePath(QStringLiteral("new.ini"));
         m_dialogs->choose(newPath);
         doc->SaveAs1->trigger();
         QCOMPARE(doc->windowTitle(), newPath);
@@ -246,13 +246,13 @@ private Q_SLOTS:
         QCOMPARE(readBytes(QFile::encodeName(oldPath)), QByteArray("[a]\r\nx=1\r\n"));
 
         m_dialogs->cancel();
-        m_frame->FileSaveAsItemClick(m_frame.get());
+        m_frame->FileSaveAsItemClick(m_frame);
         QCOMPARE(doc->DocumentName(), newPath);
     }
 
     void aMissingFileLeavesAnEmptyWindowBehindTheError()
     {
-        const QString missing = m_dir.filePath(QStringLiteral("gone.ini"));
+        const QString missing = m_f->dir().filePath(QStringLiteral("gone.ini"));
         TEditForm *doc = open(missing);
         QVERIFY(doc);
         QCOMPARE(m_prompts->errors(), QStringList(QStringLiteral("Cannot open file %1.").arg(missing)));
@@ -338,11 +338,11 @@ private Q_SLOTS:
 
     void aNameThatIsNotUtf8IsOpenedEditedAndSaved()
     {
-        const QByteArray native = QFile::encodeName(m_dir.path()) + "/r\xE9sum\xE9.ini";
+        const QByteArray native = QFile::encodeName(m_f->dir().path()) + "/r\xE9sum\xE9.ini";
         writeBytes(native, "[r]\r\n");
         TEditForm *doc = m_frame->NewEditForm();
         doc->OpenFile(platform::FilePath::fromNative(native));
-        QCOMPARE(doc->windowTitle(), m_dir.path() + QStringLiteral("/r\\xe9sum\\xe9.ini"));
+        QCOMPARE(doc->windowTitle(), m_f->dir().path() + QStringLiteral("/r\\xe9sum\\xe9.ini"));
         doc->RE1->appendPlainText(QStringLiteral("k=1"));
         doc->SaveFile();
         QCOMPARE(readBytes(native), QByteArray("[r]\r\n\r\nk=1"));
@@ -374,7 +374,7 @@ private Q_SLOTS:
             QSKIP("pdftotext (poppler-utils) is not installed");
         TEditForm *doc = open(file(QStringLiteral("print.ini"), "[Printed]\r\nkey=value\r\n"));
         QVERIFY(doc);
-        const QString pdf = m_dir.filePath(QStringLiteral("out.pdf"));
+        const QString pdf = m_f->dir().filePath(QStringLiteral("out.pdf"));
         platform::setPrintToFile(pdf);
         doc->Print1->trigger();
         QVERIFY(m_prompts->errors().isEmpty());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -16,6 +17,58 @@ const QRgb olive = qRgb(128, 128, 0), silver = qRgb(192, 192, 192), grey = qRgb(
 QImage picture(const QString &name)
 {
     return platform::loadBitmap(name).convertToFormat(QImage::Format_RGB32);
+}
+
+// One row per picture: its resource name and its look's suffix.
+void addPictureRows()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("look");
+    const char *bases[] = {"QORUDMDLED",      "QORULPSLEDHRZ",  "QORULPSLEDVRT",   "QORUMONLEDLEFT",
+                           "QORUMONLEDRIGHT", "QORUPRLLEDBCK",  "QORUPRLLEDFWT",   "QORUPNTLED",
+                           "QORURNDLED",      "QORURCTLEDHRZ",  "QORURCTLEDVRT",   "QORUSQRLED",
+                           "QORUTRILEDDWN",   "QORUTRILEDLEFT", "QORUTRILEDRIGHT", "QORUTRILEDUP"};
+    for (const char *base : bases) {
+        for (const char *look : {"", "3DUP", "3DDWN", "FLAT"}) {
+            const QString name = QString::fromLatin1(base) + QString::fromLatin1(look);
+            QTest::newRow(qPrintable(name)) << name << QString::fromLatin1(look);
+        }
+    }
+}
+
+bool isOutside(const QImage &image, int x, int y)
+{
+    return !image.rect().contains(x, y) || image.pixel(x, y) == olive;
+}
+
+// A pixel of the lamp's outline: one of the lamp's pixels with the outside beside, above or below it.
+bool isRim(const QImage &image, int x, int y)
+{
+    return !isOutside(image, x, y) && (isOutside(image, x - 1, y) || isOutside(image, x + 1, y) ||
+                                       isOutside(image, x, y - 1) || isOutside(image, x, y + 1));
+}
+
+enum class Facing { UpperLeft, LowerRight, Both };
+
+// The side of the lamp that a rim pixel faces, told by the outside pixels around it: up or to
+// the left of it (dx + dy < 0), down or to the right (dx + dy > 0), or both (a corner).
+Facing facing(const QImage &image, int x, int y)
+{
+    bool upperLeft = false, lowerRight = false, across = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (!isOutside(image, x + dx, y + dy))
+                continue;
+            upperLeft |= dx + dy < 0;
+            lowerRight |= dx + dy > 0;
+            across |= dx + dy == 0;
+        }
+    }
+    if (upperLeft && !lowerRight && !across)
+        return Facing::UpperLeft;
+    if (lowerRight && !upperLeft && !across)
+        return Facing::LowerRight;
+    return Facing::Both;
 }
 
 } // namespace
@@ -156,21 +209,7 @@ private Q_SLOTS:
         QCOMPARE(m_led->renderImage(), before);
     }
 
-    void everyPictureKeepsTheFormatAndTheColourRoles_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("look");
-        const char *bases[] = {"QORUDMDLED",      "QORULPSLEDHRZ",  "QORULPSLEDVRT",   "QORUMONLEDLEFT",
-                               "QORUMONLEDRIGHT", "QORUPRLLEDBCK",  "QORUPRLLEDFWT",   "QORUPNTLED",
-                               "QORURNDLED",      "QORURCTLEDHRZ",  "QORURCTLEDVRT",   "QORUSQRLED",
-                               "QORUTRILEDDWN",   "QORUTRILEDLEFT", "QORUTRILEDRIGHT", "QORUTRILEDUP"};
-        for (const char *base : bases) {
-            for (const char *look : {"", "3DUP", "3DDWN", "FLAT"}) {
-                const QString name = QString::fromLatin1(base) + QString::fromLatin1(look);
-                QTest::newRow(qPrintable(name)) << name << QString::fromLatin1(look);
-            }
-        }
-    }
+    void everyPictureKeepsTheFormatAndTheColourRoles_data() { addPictureRows(); }
 
     void everyPictureKeepsTheFormatAndTheColourRoles()
     {
@@ -220,6 +259,36 @@ private Q_SLOTS:
             QCOMPARE(image.pixel(12, 12), white);
             QCOMPARE(image.pixel(0, 0), grey);
         }
+    }
+
+    void everyRimPixelIsLitOnlyOnItsLooksSide_data() { addPictureRows(); }
+
+    // Raised lights the rim that faces up and left, sunken the rim that faces down and right,
+    // plain and flat light none; inner edges (a moon's bite) count by the way they face.
+    void everyRimPixelIsLitOnlyOnItsLooksSide()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, look);
+        std::optional<Facing> litSide;
+        if (look == QLatin1String("3DUP"))
+            litSide = Facing::UpperLeft;
+        else if (look == QLatin1String("3DDWN"))
+            litSide = Facing::LowerRight;
+
+        const QImage image = picture(name);
+        QStringList wrong;
+        for (int y = 0; y < 13; ++y) {
+            for (int x = 0; x < 13; ++x) {
+                if (!isRim(image, x, y))
+                    continue;
+                const bool lit = image.pixel(x, y) == white;
+                const Facing side = facing(image, x, y);
+                const bool right = !litSide ? !lit : side == Facing::Both || lit == (side == *litSide);
+                if (!right)
+                    wrong.append(QStringLiteral("(%1,%2)").arg(x).arg(y));
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("wrongly lit rim pixels: ") + wrong.join(u' ')));
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
@@ -67,8 +68,28 @@ private Q_SLOTS:
         QCOMPARE(frame().TS1->FileMask(), QStringLiteral("*.ini"));
         QVERIFY(frame().LLB1->x() < frame().ClientWindow()->x());
         QVERIFY(frame().DS1->count() >= 1);
+        // It starts on the volume that holds the current directory, as the system reports it.
         QCOMPARE(frame().DS1->volumes().at(frame().DS1->currentIndex()).root,
-                 frame().DS1->volumes().at(platform::volumeIndexOf(frame().DS1->volumes(), QDir::currentPath())).root);
+                 QStorageInfo(QDir::currentPath()).rootPath());
+    }
+
+    void theDriveBoxStartsOnTheInnermostVolumeOfTheCurrentDirectory()
+    {
+        for (const char *folder : {"a/b/deep", "ab", "c"})
+            mkdir(QString::fromLatin1(folder));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root() + "/a/b/deep"));
+        QList<platform::Volume> volumes;
+        for (const char *mount : {"/a", "/a/b", "/ab", "/c"})
+            volumes.append({root() + mount, QString(), platform::VolumeKind::Fixed});
+        frame().DS1->setVolumes(volumes);
+        const int innermost = frame().DS1->currentIndex();
+        QVERIFY(QDir::setCurrent(root() + "/ab"));
+        frame().DS1->setVolumes(volumes);
+        const int besideAPrefix = frame().DS1->currentIndex();
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(innermost, 1);
+        QCOMPARE(besideAPrefix, 2);
     }
 
     void aScanListsEveryIniFileInTheScannersOrder()

@@ -23,16 +23,6 @@ private:
     QTemporaryDir m_dir;
     QByteArray path(const char *name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
 
-    static QString errorOf(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const Exception &e) {
-            return e.message();
-        }
-        return QString();
-    }
-
 private Q_SLOTS:
     void everyByteComesBackAfterOpenAndSave_data()
     {
@@ -56,6 +46,19 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 without BOM")
             << QByteArray("[\xD0\x96]\r\nk=\xC2\xA0v\r\n") << TextEncoding::Utf8 << false;
         QTest::newRow("empty file") << QByteArray() << TextEncoding::Utf8 << false;
+        QTest::newRow("UTF-8 mark, then bytes that are not UTF-8")
+            << QByteArray("\xEF\xBB\xBF[s]\r\nv=caf\xE9\r\n") << TextEncoding::Windows1252 << true;
+        QTest::newRow("UTF-8 noncharacters and the last code point")
+            << QByteArray("\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF\xEF\xB7\xAF") << TextEncoding::Utf8 << false;
+        QTest::newRow("UTF-8 mark twice")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[s]\r\n") << TextEncoding::Utf8 << true;
+        QTest::newRow("UTF-16LE mark twice")
+            << QByteArray("\xFF\xFE\xFF\xFE[\0]\0", 8) << TextEncoding::Utf16LE << true;
+        QTest::newRow("UTF-16LE of odd length")
+            << QByteArray("\xFF\xFE[\0a\0]\0\r\0\n\0\x41", 13) << TextEncoding::Utf16LE << true;
+        QTest::newRow("UTF-16BE of odd length") << QByteArray("\xFE\xFF\0[\0]\x7F", 7) << TextEncoding::Utf16BE << true;
+        QTest::newRow("UTF-16LE with unpaired surrogates")
+            << QByteArray("\xFF\xFE\x00\xD8x\0\x00\xDC\x00\xDC\x00\xD8", 12) << TextEncoding::Utf16LE << true;
     }
 
     void everyByteComesBackAfterOpenAndSave()
@@ -73,6 +76,13 @@ private Q_SLOTS:
 
         platform::saveFileBytes(path("round.ini"), contents.format.encode(contents.text));
         QCOMPARE(readBytes(path("round.ini")), bytes);
+    }
+
+    void aMarkBeforeBytesThatAreNotUtf8ReadsTheRestAsWindows1252()
+    {
+        writeBytes(path("appended.ini"), "\xEF\xBB\xBFk=\xE2\x82\xAC\r\nv=caf\xE9");
+        const auto contents = platform::loadTextFile(path("appended.ini"));
+        QCOMPARE(contents.text, QStringLiteral("k=\u00E2\u201A\u00AC\nv=caf\u00E9"));
     }
 
     void lineBreaksAreReadAsOneAndWrittenAsCrLf_data()
@@ -95,7 +105,7 @@ private Q_SLOTS:
 
     void charactersOutsideTheEncodingAreNoticed()
     {
-        const TextFormat ansi{TextEncoding::Windows1252, false};
+        const TextFormat ansi{TextEncoding::Windows1252, false, {}};
         QVERIFY(ansi.canEncode(QStringLiteral("caf\u00E9 \u20AC")));
         QVERIFY(!ansi.canEncode(QStringLiteral("snow \u2603")));
         QVERIFY(TextFormat{}.canEncode(QStringLiteral("snow \u2603")));

@@ -420,7 +420,8 @@ private Q_SLOTS:
         QTest::newRow("question mark, non-Latin letter") << "?.ini" << QByteArray("\xD0\x96.ini") << true;
         QTest::newRow("Cyrillic case") << "\u0436*" << QByteArray("\xD0\x96\xD0\x96.ini") << true;
         QTest::newRow("accented case") << "*\u00E9t\u00E9.ini" << QByteArray("\xC3\x89T\xC3\x89.INI") << true;
-        QTest::newRow("Greek final sigma folds") << "*\u03C3" << QByteArray("\xCE\xA3") << true;
+        QTest::newRow("Greek final sigma folds to the capital") << "*\u03C2" << QByteArray("\xCE\xA3") << true;
+        QTest::newRow("Greek final sigma folds to the small") << "*\u03C2" << QByteArray("\xCF\x83") << true;
         QTest::newRow("invalid UTF-8 name") << "*.ini" << QByteArray("caf\xE9.ini") << true;
         QTest::newRow("empty mask") << "" << QByteArray("a.ini") << false;
         QTest::newRow("star in the middle") << "a*z.ini" << QByteArray("abcz.ini") << true;

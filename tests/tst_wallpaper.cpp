@@ -24,16 +24,6 @@ QImage tile(int w = 128, int h = 64)
     return image;
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return QString();
-}
-
 } // namespace
 
 class WallpaperTest : public QObject
@@ -187,6 +177,8 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { TMDIWallpaper w(&notAForm); }), QStringLiteral("not (TMDIWallpaper.Owner is TForm)!"));
         QCOMPARE(errorOf([&] { TMDIWallpaper w(child); }), QStringLiteral("not (TMDIWallpaper.Owner is TForm)!"));
         QCOMPARE(errorOf([&] { TMDIWallpaper w(&plain); }), QStringLiteral("This is no MDI frame window!"));
+        QMdiSubWindow *document = m_area->addSubWindow(new QWidget);
+        QCOMPARE(errorOf([&] { TMDIWallpaper w(document); }), QStringLiteral("This is no MDI frame window!"));
         QCOMPARE(chain->GetWindowLong(), before);
 
         auto *first = new TMDIWallpaper(m_form.get());

@@ -218,38 +218,10 @@ def make_glyphs():
 
 
 def make_icon():
-    """The program's icon: a page of an INI file with a section header, under a magnifier."""
-    px = canvas(32, 32, OLIVE)
-    for y in range(2, 30):
-        for x in range(5, 24):
-            px[y][x] = WHITE
-    for x in range(5, 24):
-        px[2][x] = px[29][x] = BLACK
-    for y in range(2, 30):
-        px[y][5] = px[y][23] = BLACK
-    for y, (x0, x1, colour) in zip(range(6, 28, 3), [(7, 20, NAVY), (8, 18, BLACK), (8, 20, BLACK),
-                                                      (7, 17, NAVY), (8, 19, BLACK), (8, 16, BLACK),
-                                                      (8, 20, BLACK), (8, 14, BLACK)]):
-        for x in range(x0, x1):
-            px[y][x] = colour
-    for y in range(5, 8):   # the brackets of the headers
-        px[y][7] = px[y][20] = NAVY
-    for y in range(15, 18):
-        px[y][7] = px[y][17] = NAVY
-    cx, cy, r = 21, 20, 6  # magnifier
-    for y in range(32):
-        for x in range(32):
-            d = (x - cx) ** 2 + (y - cy) ** 2
-            if d <= (r - 1) ** 2:
-                px[y][x] = AQUA if (x + y) % 2 else WHITE
-            elif d <= (r + 1) ** 2:
-                px[y][x] = NAVY
-    for i in range(6):
-        for t in range(3):
-            x, y = cx + 5 + i + t - 1, cy + 5 + i
-            if 0 <= x < 32 and 0 <= y < 32:
-                px[y][x] = MAROON
-    save("QUENVAR", bmp(32, 32, 4, VGA, px))
+    """The program's icon, from the design that the desktop icons share (make_icons.py)."""
+    from make_icons import palette_pixels
+    colours = {None: OLIVE, "black": BLACK, "maroon": MAROON, "navy": NAVY, "aqua": AQUA, "white": WHITE}
+    save("QUENVAR", bmp(32, 32, 4, VGA, palette_pixels(colours)))
 
 
 # ---- the LED pictures: 16 shapes by 4 looks, 13 by 13 device-independent bitmaps ----
@@ -341,10 +313,26 @@ def led_pixels(test, look):
         for (x, y) in glint(face, lower_right=True):
             px[y][x] = WHITE
     for (x, y) in outline:
-        d = (x - C) + (y - C)
-        if (look == "3DUP" and d <= 0) or (look == "3DDWN" and d >= 0):
+        side = facing(x, y, inside)
+        if (look == "3DUP" and side <= 0) or (look == "3DDWN" and side >= 0):
             px[y][x] = WHITE
     return px
+
+
+def facing(x, y, inside):
+    """Which side of the lamp a rim pixel faces: below 0 the upper left, above 0 the lower right.
+
+    The outside pixels around it tell: when all of them lie up or to the left (or all down or to
+    the right), that is its side, so an inner edge such as a moon's bite is lit like the outer edge
+    that faces the same way. Where they lie on both sides (at a corner), its place on the diagonal
+    through the centre decides, and a pixel on that diagonal counts to both sides.
+    """
+    sides = {dx + dy for dx in (-1, 0, 1) for dy in (-1, 0, 1) if (x + dx, y + dy) not in inside}
+    if sides and max(sides) < 0:
+        return -1
+    if sides and min(sides) > 0:
+        return 1
+    return (x - C) + (y - C)
 
 
 def make_leds():

@@ -7,9 +7,16 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 
 namespace {
+
+// A form is a top-level window or a document window inside an MDI area.
+bool isForm(const QWidget *widget)
+{
+    return widget && (widget->isWindow() || qobject_cast<const QMdiSubWindow *>(widget));
+}
 
 QMdiArea *mdiAreaOf(QWidget *form)
 {
@@ -29,7 +36,7 @@ void fillRect(QPainter &dc, int left, int top, int right, int bottom, const QCol
 QObject *TMDIWallpaper::checkedOwner(QObject *owner)
 {
     auto *form = qobject_cast<QWidget *>(owner);
-    if (!form || !form->isWindow())
+    if (!isForm(form))
         throw EMDIWallpaper(QStringLiteral("not (TMDIWallpaper.Owner is TForm)!"));
     if (!mdiAreaOf(form))
         throw EMDIWallpaper(QStringLiteral("This is no MDI frame window!"));

@@ -2,6 +2,8 @@
 // colour and olive to the background, and every change is drawn at once.
 #include "components/QoruAdvLed.h"
 
+#include "platform/Handlers.h"
+
 #include "platform/ErrorReport.h"
 #include "platform/Resources.h"
 
@@ -128,8 +130,7 @@ void TQoruAdvLed::setLedOn(bool value)
         return;
     FLedOn = value;
     ++FNumSwitch;
-    if (OnLedStateChanged)
-        OnLedStateChanged(this, FLedOn, FNumSwitch);
+    platform::raise(OnLedStateChanged, this, FLedOn, FNumSwitch);
     repaintNow();
 }
 
@@ -140,17 +141,14 @@ void TQoruAdvLed::Loaded()
 
 void TQoruAdvLed::mousePressEvent(QMouseEvent *event)
 {
-    if (OnMouseDown) {
-        const QPoint p = event->position().toPoint();
-        platform::guarded([&] { OnMouseDown(this, event->button(), event->modifiers(), p.x(), p.y()); });
-    }
+    const QPoint p = event->position().toPoint();
+    platform::raise(OnMouseDown, this, event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void TQoruAdvLed::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    if (OnMouseUp)
-        platform::guarded([&] { OnMouseUp(this, event->button(), event->modifiers(), p.x(), p.y()); });
-    if (OnClick && event->button() == Qt::LeftButton && rect().contains(p))
-        platform::guarded([&] { OnClick(this); });
+    platform::raise(OnMouseUp, this, event->button(), event->modifiers(), p.x(), p.y());
+    if (event->button() == Qt::LeftButton && rect().contains(p))
+        platform::raise(OnClick, this);
 }

@@ -3,6 +3,7 @@
 #include "components/longlist.h"
 
 #include "platform/ErrorReport.h"
+#include "platform/Handlers.h"
 #include "platform/Exception.h"
 
 #include <QApplication>
@@ -216,7 +217,7 @@ TLongListbox::TLongListbox(QWidget *owner)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long entries are read in the pop-up
     setTextElideMode(Qt::ElideNone);
     m_showTimer.setSingleShot(true);
-    connect(&m_showTimer, &QTimer::timeout, this, [this] {
+    platform::bind(&m_showTimer, &QTimer::timeout, this, [this] {
         m_model->showAll();
         m_sinceShown.start();
     });
@@ -305,8 +306,7 @@ void TLongListbox::mouseMoveEvent(QMouseEvent *event)
 
 void TLongListbox::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
-    if (OnMouseMove)
-        OnMouseMove(this, Shift, X, Y);
+    platform::raise(OnMouseMove, this, Shift, X, Y);
     if (!passesFocusTest())
         return;
     const QModelIndex at = viewport()->rect().contains(X, Y) ? indexAt(QPoint(X, Y)) : QModelIndex();
@@ -322,8 +322,7 @@ void TLongListbox::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 void TLongListbox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListView::mouseDoubleClickEvent(event);
-    if (OnDblClick)
-        platform::guarded([this] { OnDblClick(this); });
+    platform::raise(OnDblClick, this);
 }
 
 void TLongListbox::keyPressEvent(QKeyEvent *event)
@@ -332,8 +331,8 @@ void TLongListbox::keyPressEvent(QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (enter && mods == Qt::NoModifier) {
-        if (ItemIndex() >= 0 && OnDblClick)
-            platform::guarded([this] { OnDblClick(this); });
+        if (ItemIndex() >= 0)
+            platform::raise(OnDblClick, this);
         event->accept();
         return;
     }

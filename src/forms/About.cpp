@@ -1,6 +1,8 @@
 // TAboutBox: a fixed dialog, centred on the screen, with the logo and four lines of text.
 #include "forms/About.h"
 
+#include "platform/Handlers.h"
+
 #include "platform/Color.h"
 #include "platform/Resources.h"
 
@@ -76,7 +78,7 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner)
     bold.setPixelSize(15);
     bold.setBold(true);
     OKButton->setFont(bold);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    platform::bind(OKButton, &QPushButton::clicked, this, [this] { accept(); });
 }
 
 void TAboutBox::showEvent(QShowEvent *event)

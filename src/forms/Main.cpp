@@ -51,21 +51,23 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     m_clientWindow->setBackground(platform::toQColor(clAqua));
     setCentralWidget(m_clientWindow);
 
+    createActions();
     createMenus();
     createToolbar();
     createStatusLine();
     createScanControls();
+    createAboutBox();
+    createWallpaper();
 
     OpenDialog =
         std::make_unique<platform::FileDialog>(platform::FileDialogKind::Open, QStringLiteral("All files (*)"));
     SaveDialog = std::make_unique<platform::FileDialog>(platform::FileDialogKind::Save, QString());
 
-    connect(m_clientWindow, &QMdiArea::subWindowActivated, this, [this] {
+    platform::bind(m_clientWindow, &QMdiArea::subWindowActivated, this, [this] {
         mergeMenus();
         platform::Screen::instance().activeFormChanged();
     });
-
-    connect(
+    platform::bind(
         qApp, &QGuiApplication::commitDataRequest, this,
         [this](QSessionManager &manager) {
             if (manager.allowsInteraction()) {
@@ -75,11 +77,6 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
             }
         },
         Qt::DirectConnection);
-
-    MDIWallpaper1 = new TMDIWallpaper(this);
-    MDIWallpaper1->setObjectName(QStringLiteral("MDIWallpaper1"));
-    MDIWallpaper1->SetBitmap(platform::loadBitmap(QStringLiteral("MDITILE")));
-    MDIWallpaper1->SetMode(wpTile);
 
     // The form has been read: its components finish their set-up.
     platform::FormMouseMove::of(this)->addBareArea(m_clientWindow->viewport());
@@ -96,60 +93,94 @@ TMainForm::~TMainForm()
         MainForm = nullptr;
 }
 
+QAction *TMainForm::command(const QString &caption, const QString &hint, void (TMainForm::*handler)(QObject *),
+                            const QKeySequence &shortcut)
+{
+    auto *action = new QAction(caption, this);
+    platform::setHint(action, hint);
+    action->setShortcut(shortcut);
+    platform::onTriggered(action, this, handler);
+    return action;
+}
+
+void TMainForm::createActions()
+{
+    // Every command of the frame, once: its menu item and its toolbar button share it.
+    FileOpenItem = command(QStringLiteral("&Open"), QStringLiteral("Open an existing file"),
+                           &TMainForm::FileOpenItemClick, QKeySequence::Open);
+    FileCloseItem =
+        command(QStringLiteral("&Close"), QStringLiteral("Close current file"), &TMainForm::FileCloseItemClick);
+    FileSaveItem = command(QStringLiteral("&Save"), QStringLiteral("Save current file"), &TMainForm::FileSaveItemClick,
+                           QKeySequence::Save);
+    FileSaveAsItem = command(QStringLiteral("Save &As..."), QStringLiteral("Save current file as..."),
+                             &TMainForm::FileSaveAsItemClick);
+    // Some desktops bind no key to Quit; Ctrl+Q is what every other one uses.
+    const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    FileExitItem =
+        command(QStringLiteral("E&xit"), QStringLiteral("Exit the application"), &TMainForm::FileExitItemClick,
+                quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.first());
+    CutItem = command(QStringLiteral("Cu&t"), QStringLiteral("Cut to clipboard"), &TMainForm::CutItemClick,
+                      QKeySequence::Cut);
+    CopyItem = command(QStringLiteral("&Copy"), QStringLiteral("Copy to clipboard"), &TMainForm::CopyItemClick,
+                       QKeySequence::Copy);
+    PasteItem = command(QStringLiteral("&Paste"), QStringLiteral("Paste from clipboard"), &TMainForm::PasteItemClick,
+                        QKeySequence::Paste);
+    Selectall1 = command(QStringLiteral("&Select all"), QStringLiteral("Select all text in current window"),
+                         &TMainForm::Selectall1Click, QKeySequence::SelectAll);
+    WindowCascadeItem = command(QStringLiteral("&Cascade"), QStringLiteral("Arrange windows to overlap"),
+                                &TMainForm::WindowCascadeItemClick);
+    WindowTileItem = command(QStringLiteral("&Tile"), QStringLiteral("Arrange windows without overlap"),
+                             &TMainForm::WindowTileItemClick);
+    WindowArrangeItem =
+        command(QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange window icons at bottom of main window"),
+                &TMainForm::WindowArrangeItemClick);
+    WindowMinimizeItem = command(QStringLiteral("&Minimize All"), QStringLiteral("Minimize all windows"),
+                                 &TMainForm::WindowMinimizeItemClick);
+    CloseAll1 =
+        command(QStringLiteral("&Close All"), QStringLiteral("Close all open files"), &TMainForm::CloseAll1Click);
+    HelpAboutItem =
+        command(QStringLiteral("&About"), QStringLiteral("Display the About Box"), &TMainForm::HelpAboutItemClick);
+    // The two commands of the toolbar that no menu holds.
+    OpenSelectedCommand = command(QStringLiteral("Open"), QString(), &TMainForm::LB1DblClick);
+    ScanCommand = command(QStringLiteral("Scan"), QString(), &TMainForm::scan1Click, Qt::Key_F5);
+    for (QAction *documentCommand : documentCommands())
+        documentCommand->setEnabled(false);
+
+    // Commands that no document window's menu stands in for work from the keyboard whichever
+    // menus the bar shows; the others only through the menu that is shown.
+    addActions({FileOpenItem, FileExitItem, CutItem, CopyItem, PasteItem, Selectall1, ScanCommand});
+}
+
+QList<QAction *> TMainForm::documentCommands() const
+{
+    return {FileCloseItem, FileSaveItem,      FileSaveAsItem, CutItem,           CopyItem,           PasteItem,
+            Selectall1,    WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem, CloseAll1};
+}
+
 void TMainForm::createMenus()
 {
     MainMenu1 = menuBar();
-    auto addBarMenu = [this](const QString &caption, const QString &hint, int groupIndex) {
+    auto addBarMenu = [this](const QString &caption, const QString &hint, int groupIndex,
+                             const QList<QAction *> &items) {
         QMenu *menu = platform::newMenu(this, caption, hint, groupIndex);
+        for (QAction *item : items) {
+            if (item)
+                menu->addAction(item);
+            else
+                menu->addSeparator();
+        }
         MainMenu1->addMenu(menu);
         return menu;
     };
-    File1 = addBarMenu(QStringLiteral("&File"), QStringLiteral("File related commands"), 0);
-    FileOpenItem = platform::addMenuItem(File1, QStringLiteral("&Open"), QStringLiteral("Open an existing file"));
-    FileCloseItem = platform::addMenuItem(File1, QStringLiteral("&Close"), QStringLiteral("Close current file"));
-    FileSaveItem = platform::addMenuItem(File1, QStringLiteral("&Save"), QStringLiteral("Save current file"), false);
-    FileSaveAsItem =
-        platform::addMenuItem(File1, QStringLiteral("Save &As..."), QStringLiteral("Save current file as..."), false);
-    N2 = File1->addSeparator();
-    FileExitItem = platform::addMenuItem(File1, QStringLiteral("E&xit"), QStringLiteral("Exit the application"));
-
-    Edit1 = addBarMenu(QStringLiteral("&Edit"), QStringLiteral("Edit commands"), 2);
-    CutItem = platform::addMenuItem(Edit1, QStringLiteral("Cu&t"), QStringLiteral("Cut to clipboard"), false);
-    CopyItem = platform::addMenuItem(Edit1, QStringLiteral("&Copy"), QStringLiteral("Copy to clipboard"), false);
-    PasteItem = platform::addMenuItem(Edit1, QStringLiteral("&Paste"), QStringLiteral("Paste from clipboard"), false);
-    Selectall1 = platform::addMenuItem(Edit1, QStringLiteral("&Select all"),
-                                       QStringLiteral("Select all text in current window"), false);
-
-    Window1 =
-        addBarMenu(QStringLiteral("&Window"), QStringLiteral("Window related commands such as Tile and Cascade"), 8);
-    WindowCascadeItem =
-        platform::addMenuItem(Window1, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows to overlap"));
-    WindowTileItem =
-        platform::addMenuItem(Window1, QStringLiteral("&Tile"), QStringLiteral("Arrange windows without overlap"));
-    WindowArrangeItem = platform::addMenuItem(Window1, QStringLiteral("&Arrange Icons"),
-                                              QStringLiteral("Arrange window icons at bottom of main window"));
-    WindowMinimizeItem =
-        platform::addMenuItem(Window1, QStringLiteral("&Minimize All"), QStringLiteral("Minimize all windows"));
-    CloseAll1 = platform::addMenuItem(Window1, QStringLiteral("&Close All"), QStringLiteral("Close all open files"));
-    m_windowList = nullptr;
-    connect(Window1, &QMenu::aboutToShow, this, &TMainForm::updateWindowList);
-
-    Help1 = addBarMenu(QStringLiteral("&Help"), QStringLiteral("Help topics"), 9);
-    HelpAboutItem = platform::addMenuItem(Help1, QStringLiteral("&About"), QStringLiteral("Display the About Box"));
-
-    platform::onTriggered(FileOpenItem, this, &TMainForm::FileOpenItemClick);
-    platform::onTriggered(FileCloseItem, this, &TMainForm::FileCloseItemClick);
-    platform::onTriggered(FileSaveItem, this, &TMainForm::FileSaveItemClick);
-    platform::onTriggered(FileSaveAsItem, this, &TMainForm::FileSaveAsItemClick);
-    platform::onTriggered(FileExitItem, this, &TMainForm::FileExitItemClick);
-    platform::onTriggered(CutItem, this, &TMainForm::CutItemClick);
-    platform::onTriggered(CopyItem, this, &TMainForm::CopyItemClick);
-    platform::onTriggered(PasteItem, this, &TMainForm::PasteItemClick);
-    platform::onTriggered(Selectall1, this, &TMainForm::Selectall1Click);
-    platform::onTriggered(WindowCascadeItem, this, &TMainForm::WindowCascadeItemClick);
-    platform::onTriggered(WindowTileItem, this, &TMainForm::WindowTileItemClick);
-    platform::onTriggered(WindowArrangeItem, this, &TMainForm::WindowArrangeItemClick);
-    platform::onTriggered(WindowMinimizeItem, this, &TMainForm::WindowMinimizeItemClick);
+    File1 = addBarMenu(QStringLiteral("&File"), QStringLiteral("File related commands"), 0,
+                       {FileOpenItem, FileCloseItem, FileSaveItem, FileSaveAsItem, nullptr, FileExitItem});
+    N2 = File1->actions().at(4);
+    Edit1 = addBarMenu(QStringLiteral("&Edit"), QStringLiteral("Edit commands"), 2,
+                       {CutItem, CopyItem, PasteItem, Selectall1});
+    Window1 = addBarMenu(QStringLiteral("&Window"), QStringLiteral("Window related commands such as Tile and Cascade"),
+                         8, {WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem, CloseAll1});
+    platform::bind(Window1, &QMenu::aboutToShow, this, [this] { updateWindowList(); });
+    Help1 = addBarMenu(QStringLiteral("&Help"), QStringLiteral("Help topics"), 9, {HelpAboutItem});
 }
 
 void TMainForm::createToolbar()
@@ -170,33 +201,20 @@ void TMainForm::createToolbar()
     bar->addWidget(SpeedPanel);
     addToolBar(Qt::TopToolBarArea, bar);
 
-    auto button = [this](const char *glyph, const char *hint, int left) {
+    // Each button shows its glyph and its own hint, and acts through its command.
+    auto button = [this](const char *name, const char *glyph, const char *hint, QAction *action, int left) {
         auto *b = new platform::SpeedButton(SpeedPanel, QString::fromLatin1(glyph), QString::fromLatin1(hint));
+        b->setObjectName(QString::fromLatin1(name));
+        b->follow(action);
         b->move(left, 2);
         return b;
     };
-    OpenBtn = button("OPENBTN", "Open|", 7);
-    SaveBtn = button("SAVEBTN", "Save|", 31);
-    CutBtn = button("CUTBTN", "Cut|", 64);
-    CopyBtn = button("COPYBTN", "Copy|", 88);
-    PasteBtn = button("PASTEBTN", "Paste|", 112);
-    ExitBtn = button("EXITBTN", "Exit|", 144);
-    OpenBtn->setObjectName(QStringLiteral("OpenBtn"));
-    SaveBtn->setObjectName(QStringLiteral("SaveBtn"));
-    CutBtn->setObjectName(QStringLiteral("CutBtn"));
-    CopyBtn->setObjectName(QStringLiteral("CopyBtn"));
-    PasteBtn->setObjectName(QStringLiteral("PasteBtn"));
-    ExitBtn->setObjectName(QStringLiteral("ExitBtn"));
-    SaveBtn->setEnabled(false);
-    CutBtn->setEnabled(false);
-    CopyBtn->setEnabled(false);
-    PasteBtn->setEnabled(false);
-
-    platform::onClicked(SaveBtn, this, &TMainForm::FileSaveItemClick);
-    platform::onClicked(CutBtn, this, &TMainForm::CutItemClick);
-    platform::onClicked(CopyBtn, this, &TMainForm::CopyItemClick);
-    platform::onClicked(PasteBtn, this, &TMainForm::PasteItemClick);
-    platform::onClicked(ExitBtn, this, &TMainForm::FileExitItemClick);
+    OpenBtn = button("OpenBtn", "OPENBTN", "Open|", OpenSelectedCommand, 7);
+    SaveBtn = button("SaveBtn", "SAVEBTN", "Save|", FileSaveItem, 31);
+    CutBtn = button("CutBtn", "CUTBTN", "Cut|", CutItem, 64);
+    CopyBtn = button("CopyBtn", "COPYBTN", "Copy|", CopyItem, 88);
+    PasteBtn = button("PasteBtn", "PASTEBTN", "Paste|", PasteItem, 112);
+    ExitBtn = button("ExitBtn", "EXITBTN", "Exit|", FileExitItem, 144);
 }
 
 void TMainForm::createStatusLine()
@@ -216,17 +234,18 @@ void TMainForm::createScanControls()
     DS1 = new platform::TDriveComboBox(SpeedPanel);
     DS1->setObjectName(QStringLiteral("DS1"));
     DS1->setGeometry(211, 5, 145, 19);
-    DS1->OnDblClick = [this](QObject *sender) { scan1Click(sender); };
+    DS1->OnDblClick = [this](QObject *) { ScanCommand->trigger(); };
 
-    ScanButton = new QPushButton(QStringLiteral("Scan"), SpeedPanel);
+    ScanButton = new QPushButton(ScanCommand->text(), SpeedPanel);
     ScanButton->setObjectName(QStringLiteral("ScanButton"));
     ScanButton->setGeometry(359, 3, 75, 25);
     QFont bold(QStringLiteral("Arial"));
     bold.setPixelSize(12);
     bold.setBold(true);
     ScanButton->setFont(bold);
-    platform::onClicked(ScanButton, this, &TMainForm::scan1Click);
-    setTabOrder(DS1, ScanButton);
+    ScanButton->setToolTip(
+        QStringLiteral("%1 (%2)").arg(ScanCommand->text(), ScanCommand->shortcut().toString(QKeySequence::NativeText)));
+    platform::bind(ScanButton, &QPushButton::clicked, this, [this] { ScanCommand->trigger(); });
 
     ScanLed = new TQoruAdvLed(SpeedPanel);
     ScanLed->setObjectName(QStringLiteral("ScanLed"));
@@ -249,9 +268,12 @@ void TMainForm::createScanControls()
     LLB1->OnlyWhenFocused = true;
     LLB1->BackColor = clActiveBorder;
     LLB1->TextColor = clBlue;
-    LLB1->OnDblClick = [this](QObject *sender) { LB1DblClick(sender); };
+    LLB1->OnDblClick = [this](QObject *) { OpenSelectedCommand->trigger(); };
     dock->setWidget(LLB1);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
+
+    // The keyboard's way through the frame: the drive box, Scan, the list, then the documents.
+    setTabOrder(DS1, ScanButton);
     setTabOrder(ScanButton, LLB1);
 
     TS1 = new TTreeScanner(this);
@@ -259,17 +281,24 @@ void TMainForm::createScanControls()
     TS1->setInitialDirectory(QStringLiteral("/"));
     TS1->setFileMask(QStringLiteral("*.ini"));
     TS1->OnFileFound = [this](QObject *sender) { TS1FileFound(sender); };
+}
 
-    platform::onClicked(OpenBtn, this, &TMainForm::LB1DblClick);
-    platform::onTriggered(CloseAll1, this, &TMainForm::CloseAll1Click);
-
+void TMainForm::createAboutBox()
+{
     KAB1 = new TKolvaneAboutBox(this);
     KAB1->setObjectName(QStringLiteral("KAB1"));
     KAB1->ProductName = QStringLiteral("Quenvar");
     KAB1->Version = QStringLiteral("1.1");
     KAB1->Copyright = QStringLiteral("Copyright \u00A9 2026 Kolvane");
     KAB1->Comments = QStringLiteral("Every INI file on your disks, in one window.");
-    platform::onTriggered(HelpAboutItem, this, &TMainForm::HelpAboutItemClick);
+}
+
+void TMainForm::createWallpaper()
+{
+    MDIWallpaper1 = new TMDIWallpaper(this);
+    MDIWallpaper1->setObjectName(QStringLiteral("MDIWallpaper1"));
+    MDIWallpaper1->SetBitmap(platform::loadBitmap(QStringLiteral("MDITILE")));
+    MDIWallpaper1->SetMode(wpTile);
 }
 
 QList<QMenu *> TMainForm::frameMenus() const
@@ -299,7 +328,7 @@ void TMainForm::updateWindowList()
         QAction *entry = m_windowList->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(w->windowTitle()));
         entry->setCheckable(true);
         entry->setChecked(w == m_clientWindow->currentSubWindow());
-        connect(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(w)] {
+        platform::bind(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(w)] {
             if (window)
                 m_clientWindow->setActiveSubWindow(window);
         });
@@ -331,7 +360,7 @@ TEditForm *TMainForm::NewEditForm()
     auto *form = new TEditForm(m_clientWindow);
     form->OnSaveAs = [this](QObject *sender) { FileSaveAsItemClick(sender); };
     // Once a window has gone, the active form has changed even if Qt activated nothing new.
-    connect(
+    platform::bind(
         form, &QObject::destroyed, this,
         [this] {
             mergeMenus();
@@ -352,19 +381,22 @@ QList<QPointer<TEditForm>> TMainForm::documentWindows() const
     return windows;
 }
 
+bool TMainForm::closeQueryAgrees()
+{
+    bool canClose = true;
+    bool asked = false;
+    platform::guarded([&] {
+        FormCloseQuery(this, canClose);
+        asked = true;
+    });
+    return asked && canClose;
+}
+
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeConfirmed) {
-        bool canClose = true;
-        bool asked = false;
-        platform::guarded([&] {
-            FormCloseQuery(this, canClose);
-            asked = true;
-        });
-        if (!asked || !canClose) {
-            event->ignore();
-            return;
-        }
+    if (!m_closeConfirmed && !closeQueryAgrees()) {
+        event->ignore();
+        return;
     }
     if (scanning()) {
         // The walk runs inside a handler below us: end once it has returned.
@@ -378,20 +410,14 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 bool TMainForm::QueryEndSession()
 {
-    bool canClose = true;
-    bool asked = false;
-    platform::guarded([&] {
-        FormCloseQuery(this, canClose);
-        asked = true;
-    });
-    return asked && canClose;
+    return closeQueryAgrees();
 }
 
 bool TMainForm::event(QEvent *event)
 {
     const bool result = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate)
-        platform::Screen::instance().activeFormChanged();
+        platform::guarded([] { platform::Screen::instance().activeFormChanged(); });
     return result;
 }
 
@@ -418,12 +444,8 @@ void TMainForm::DisplayHint(QObject *)
 void TMainForm::UpdateMenuItems(QObject *)
 {
     const bool any = MDIChildCount() > 0;
-    for (QAction *item : {FileCloseItem, FileSaveItem, FileSaveAsItem, CutItem, CopyItem, PasteItem, Selectall1})
-        item->setEnabled(any);
-    for (QWidget *button : std::initializer_list<QWidget *>{SaveBtn, CutBtn, CopyBtn, PasteBtn})
-        button->setEnabled(any);
-    for (QAction *item : {WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem, CloseAll1})
-        item->setEnabled(any);
+    for (QAction *documentCommand : documentCommands())
+        documentCommand->setEnabled(any);
 }
 
 void TMainForm::FileOpenItemClick(QObject *)
@@ -512,9 +534,13 @@ void TMainForm::CloseAll1Click(QObject *)
         if (!w)
             continue;
         if (w->IsModified()) {
-            const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
+            const platform::Answer answer = askSaveChanges(this, w->DocumentName());
             if (answer == platform::Answer::Cancel)
                 return;
+            // The question's box lets the user close the window meanwhile: then it is gone
+            // unsaved, as its close box does.
+            if (!w)
+                continue;
             if (answer == platform::Answer::Yes)
                 w->Save1Click(w);
         }
@@ -531,10 +557,10 @@ void TMainForm::FormCloseQuery(QObject *, bool &CanClose)
     for (const QPointer<TEditForm> &w : windows) {
         if (!w || !w->IsModified())
             continue;
-        const platform::Answer answer = platform::askSaveChanges(this, w->DocumentName());
+        const platform::Answer answer = askSaveChanges(this, w->DocumentName());
         if (answer == platform::Answer::Cancel)
             CanClose = false;
-        else if (answer == platform::Answer::Yes)
+        else if (answer == platform::Answer::Yes && w)
             w->Save1Click(w);
     }
     UpdateMenuItems(this);

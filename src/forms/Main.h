@@ -3,6 +3,7 @@
 
 #include "platform/FileDialogs.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -72,6 +73,9 @@ public:
     QPushButton *ScanButton = nullptr;
     TQoruAdvLed *ScanLed = nullptr;
     TKolvaneAboutBox *KAB1 = nullptr;
+    // The toolbar's two commands that no menu holds: open the selected entry, and scan.
+    QAction *OpenSelectedCommand = nullptr;
+    QAction *ScanCommand = nullptr;
 
     // The MDI client area, and the platform's view of the document windows in it:
     // MDIChildren(0) is the active one or the most recently active.
@@ -118,10 +122,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QAction *command(const QString &caption, const QString &hint, void (TMainForm::*handler)(QObject *),
+                     const QKeySequence &shortcut = QKeySequence());
+    void createActions();
     void createMenus();
     void createToolbar();
     void createStatusLine();
     void createScanControls();
+    void createAboutBox();
+    void createWallpaper();
+    // The commands enabled exactly while a document window exists.
+    QList<QAction *> documentCommands() const;
+    // Runs the close query through the error report: whether the program may end.
+    bool closeQueryAgrees();
     QList<QPointer<TEditForm>> documentWindows() const;
     void mergeMenus();
     void updateWindowList();

@@ -2,6 +2,7 @@
 #include "forms/Unit1.h"
 
 #include "platform/Application.h"
+#include "platform/EditorFileText.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "platform/FindDialog.h"
@@ -45,6 +46,7 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(RE1);
+    m_fileText = new platform::EditorFileText(RE1);
 
     ESB1 = new platform::SimpleStatusBar(body);
     ESB1->setObjectName(QStringLiteral("ESB1"));
@@ -52,7 +54,7 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     setWidget(body);
 
     createMenus();
-    connect(RE1, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { RE1Change(RE1); }); });
+    platform::bind(RE1, &QPlainTextEdit::textChanged, this, [this] { RE1Change(RE1); });
 
     // A new window takes a good part of the client area, as the window system's default
     // placement would give it, and never less than its designed size.
@@ -78,6 +80,21 @@ void TEditForm::createMenus()
     Text1 = platform::addMenuItem(Find, QStringLiteral("&Text"), QStringLiteral("Find specific text"));
     N2 = Find->addSeparator();
     platform::onTriggered(Text1, this, &TEditForm::Text1Click);
+    Save1->setShortcut(QKeySequence::Save);
+    Print1->setShortcut(QKeySequence::Print);
+    Text1->setShortcut(QKeySequence::Find);
+    // Find Next's key searches again for what the find dialog holds; it belongs to this window
+    // alone, so that each document searches its own text.
+    auto *findNext = new QAction(this);
+    findNext->setShortcut(QKeySequence::FindNext);
+    findNext->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(findNext);
+    platform::bind(findNext, &QAction::triggered, this, [this] {
+        if (FTD->FindText().isEmpty())
+            Text1Click(Text1);
+        else
+            FTDFind(FTD);
+    });
 
     FTD = new platform::TFindDialog(this);
     FTD->OnFind = [this](QObject *sender) { FTDFind(sender); };
@@ -85,12 +102,7 @@ void TEditForm::createMenus()
     platform::onTriggered(Close1, this, &TEditForm::Close1Click);
     platform::onTriggered(Save1, this, &TEditForm::Save1Click);
     platform::onTriggered(Print1, this, &TEditForm::Print1Click);
-    connect(SaveAs1, &QAction::triggered, this, [this] {
-        platform::guarded([this] {
-            if (OnSaveAs)
-                OnSaveAs(SaveAs1);
-        });
-    });
+    platform::bind(SaveAs1, &QAction::triggered, this, [this] { platform::raise(OnSaveAs, SaveAs1); });
 }
 
 QList<QMenu *> TEditForm::menus() const
@@ -126,47 +138,54 @@ void TEditForm::OpenFile(const platform::FilePath &path)
 {
     FFileName = path;
     const BusyCursor busy(this);
-    platform::TextFileContents contents = platform::loadTextFile(FFileName.native);
-    m_format = contents.format;
-    setEditorText(contents.text);
-    contents.text.clear(); // the editor has its own copy; the scan below makes another
+    m_pathHoldsUnreadFile = true; // until its text is in the editor
+    platform::TextFileContents contents;
+    try {
+        contents = platform::loadTextFile(FFileName.native);
+    } catch (const platform::FileLoadError &e) {
+        m_pathHoldsUnreadFile = e.fileExists();
+        throw;
+    }
+    m_format = std::move(contents.format);
+    // The editor's width is settled before a text comes in, so that no line is laid out
+    // twice: the window's layout is done first (the scroll bar is the file text's part).
+    widget()->layout()->activate();
+    m_fileText->setText(std::move(contents.text));
+    m_pathHoldsUnreadFile = false;
     setWindowTitle(FFileName.display);
     SetModified(false);
     FindSectionsClick(this);
 }
 
-void TEditForm::setEditorText(const QString &text)
-{
-    // The editor lays out only the lines in view, until its width changes: then it lays out
-    // every line anew, at a few hundred bytes a line kept for good. So its width is settled
-    // before a text comes in: the window's layout done, and the vertical scroll bar that a
-    // long text needs shown already (it stays when needed, or goes again for a short text).
-    widget()->layout()->activate();
-    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The document's own setPlainText: the editor's would then give every character its
-    // current format, a second pass over the whole text to the same effect.
-    RE1->document()->setPlainText(text);
-    RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-}
-
 void TEditForm::SaveFile()
 {
+    if (m_pathHoldsUnreadFile)
+        throw Exception(QStringLiteral("Cannot create file %1: it could not be opened, so saving would write over "
+                                       "it. Use Save As to choose it again")
+                            .arg(FFileName.display));
     std::optional<BusyCursor> busy(std::in_place, this);
-    const QString text = EditorText();
+    const QString text = m_fileText->text();
     platform::TextFormat format = m_format;
     if (!format.canEncode(text)) {
         busy.reset(); // a question is asked with the ordinary cursor
+        // UTF-8 holds every character; only unpaired surrogates (pasted from a UTF-16 file)
+        // need UTF-16. A file that began with a UTF-8 mark keeps it.
+        platform::TextFormat wider{platform::TextEncoding::Utf8, format.byteOrderMark, {}};
+        if (!wider.canEncode(text))
+            wider = {platform::TextEncoding::Utf16LE, true, {}};
         platform::Prompt prompt;
         prompt.caption = QStringLiteral("Please Confirm");
         prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
-                                     "Save it as UTF-8 instead?")
-                          .arg(FFileName.display, format.name());
+                                     "Save it as %3 instead?")
+                          .arg(FFileName.display, format.name(),
+                               wider.encoding == platform::TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                                              : QStringLiteral("UTF-16"));
         prompt.buttons = platform::Buttons::YesNo;
         prompt.defaultAnswer = platform::Answer::Yes;
         prompt.icon = platform::Icon::Warning;
         if (platform::ask(this, prompt) != platform::Answer::Yes)
             throw EAbort();
-        format = {platform::TextEncoding::Utf8, false};
+        format = wider;
         busy.emplace(this);
     }
     platform::saveFileBytes(FFileName.native, format.encode(text));
@@ -188,6 +207,7 @@ void TEditForm::SetFileName(const QString &path)
 void TEditForm::SetFileName(const platform::FilePath &path)
 {
     FFileName = path;
+    m_pathHoldsUnreadFile = false;
     setWindowTitle(FFileName.display);
 }
 
@@ -206,7 +226,7 @@ void TEditForm::RE1Change(QObject *)
 
 void TEditForm::Close1Click(QObject *)
 {
-    const platform::Answer answer = platform::askSaveChanges(this, DocumentName());
+    const platform::Answer answer = askSaveChanges(this, DocumentName());
     if (answer == platform::Answer::Cancel)
         return;
     if (answer == platform::Answer::Yes)
@@ -409,4 +429,15 @@ void TEditForm::SectionItemClick(QObject *Sender)
     RE1->ensureCursorVisible();
     if (QMdiArea *area = mdiArea(); area && area->activeSubWindow() != this)
         area->setActiveSubWindow(this);
+}
+
+platform::Answer askSaveChanges(QWidget *owner, const QString &documentName)
+{
+    platform::Prompt prompt;
+    prompt.text = QStringLiteral("Save changes to %1?").arg(documentName);
+    prompt.caption = QStringLiteral("Please Confirm");
+    prompt.buttons = platform::Buttons::YesNoCancel;
+    prompt.defaultAnswer = platform::Answer::Yes;
+    prompt.icon = platform::Icon::None;
+    return platform::ask(owner, prompt);
 }

@@ -3,6 +3,7 @@
 
 #include "forms/ChildWin.h"
 #include "platform/NativePath.h"
+#include "platform/Prompts.h"
 #include "platform/TextFile.h"
 
 #include <QList>
@@ -13,6 +14,7 @@ class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
 namespace platform {
+class EditorFileText;
 class SimpleStatusBar;
 class TFindDialog;
 } // namespace platform
@@ -80,7 +82,6 @@ public:
 
 private:
     void createMenus();
-    void setEditorText(const QString &text);
     // Appends one item per caption to menu, in order; beyond a few hundred, in submenus.
     void addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end);
     QAction *newSectionItem(QMenu *menu, const QString &caption);
@@ -88,5 +89,14 @@ private:
     platform::FilePath FFileName;
     bool FModified = false;
     platform::TextFormat m_format;
+    platform::EditorFileText *m_fileText = nullptr;
+    // The path names a file that is there but that this window could not read: saving would
+    // write over contents it never held. Cleared when the user chooses a path (Save As).
+    bool m_pathHoldsUnreadFile = false;
     QList<QAction *> m_sectionItems;
 };
+
+// The question before a document is closed, "Save changes to <name>?", with Yes, No and
+// Cancel and Yes the default. A document window's Close asks it, and so do the frame's
+// Close All and its close query.
+platform::Answer askSaveChanges(QWidget *owner, const QString &documentName);

@@ -1,5 +1,6 @@
 // Hint routing from Qt's status tips and enter/leave events.
 #include "platform/Application.h"
+#include "platform/Handlers.h"
 
 #include "platform/Resources.h"
 
@@ -7,8 +8,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
-#include <QPixmap>
 #include <QMenu>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QStatusTipEvent>
 #include <QWidget>
 
@@ -27,6 +29,22 @@ QString hintAt(QWidget *w)
     }
     return QString();
 }
+
+// The application's style, except that a menu highlights its disabled items too, so that
+// pointing at one shows its hint like any other item's.
+class MenuHintStyle final : public QProxyStyle
+{
+public:
+    explicit MenuHintStyle(const QString &baseKey) : QProxyStyle(baseKey) {}
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Menu_AllowActiveAndDisabled)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -50,8 +68,7 @@ void Application::setHint(const QString &hint)
     if (hint == m_hint)
         return;
     m_hint = hint;
-    if (OnHint)
-        OnHint(this);
+    platform::raise(OnHint, this);
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event)
@@ -84,6 +101,8 @@ void initializeApplication()
     QApplication::setApplicationName(QStringLiteral("Quenvar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quenvar"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(loadBitmap(QStringLiteral("QUENVAR")))));
+    if (!dynamic_cast<MenuHintStyle *>(QApplication::style()))
+        QApplication::setStyle(new MenuHintStyle(QApplication::style()->name()));
     Application::instance();
 }
 
@@ -95,8 +114,7 @@ Screen &Screen::instance()
 
 void Screen::activeFormChanged()
 {
-    if (OnActiveFormChange)
-        OnActiveFormChange(nullptr);
+    platform::raise(OnActiveFormChange, nullptr);
 }
 
 QString shortHint(const QString &hint)

@@ -45,7 +45,8 @@ public:
     TNotifyEvent OnActiveFormChange;
 };
 
-// Initialises the application object: its title "Quenvar", its icon and the hint routing.
+// Initialises the application object: its title "Quenvar", its icon, the hint routing and a
+// style whose menus highlight disabled items (so that their hints show as well).
 void initializeApplication();
 
 // "Short|long": the short part is the tooltip, the long part the status line's text.

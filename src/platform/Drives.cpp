@@ -2,6 +2,7 @@
 #include "platform/Drives.h"
 
 #include "platform/ErrorReport.h"
+#include "platform/Handlers.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -198,8 +199,7 @@ bool TDriveComboBox::eventFilter(QObject *watched, QEvent *event)
 
 void TDriveComboBox::doubleClicked()
 {
-    if (OnDblClick)
-        guarded([this] { OnDblClick(this); });
+    platform::raise(OnDblClick, this);
 }
 
 void TDriveComboBox::showPopup()

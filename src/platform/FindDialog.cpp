@@ -1,7 +1,9 @@
 // The find dialog: only what the search looks at is offered.
 #include "platform/FindDialog.h"
 
-#include "platform/ErrorReport.h"
+#include "platform/Handlers.h"
+
+#include <QAction>
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -33,13 +35,21 @@ TFindDialog::TFindDialog(QWidget *owner)
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    connect(m_box, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_findNext->setEnabled(!text.isEmpty()); });
-    connect(m_findNext, &QPushButton::clicked, this, [this] {
-        if (OnFind && !m_box->text().isEmpty())
-            guarded([this] { OnFind(this); });
-    });
-    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    bind(m_box, &QLineEdit::textChanged, this,
+         [this](const QString &text) { m_findNext->setEnabled(!text.isEmpty()); });
+    bind(m_findNext, &QPushButton::clicked, this, [this] { findNext(); });
+    bind(close, &QPushButton::clicked, this, [this] { QDialog::close(); });
+    // Find Next's usual key works in the dialog as in the document.
+    auto *again = new QAction(this);
+    again->setShortcut(QKeySequence::FindNext);
+    addAction(again);
+    bind(again, &QAction::triggered, this, [this] { findNext(); });
+}
+
+void TFindDialog::findNext()
+{
+    if (!m_box->text().isEmpty())
+        platform::raise(OnFind, this);
 }
 
 QString TFindDialog::FindText() const

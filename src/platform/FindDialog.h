@@ -32,6 +32,9 @@ public:
     QLineEdit *searchBox() const { return m_box; }
     QPushButton *findNextButton() const { return m_findNext; }
 
+    // What Find Next does: raises OnFind while the search box holds text.
+    void findNext();
+
 private:
     QLineEdit *m_box;
     QPushButton *m_findNext;

@@ -1,4 +1,5 @@
-// Printing through QPrinter, with the document laid out over the whole printable page.
+// Printing through QPrinter: the editor's text at its real size, page after page over the
+// printable area.
 #include "platform/Printing.h"
 
 #include "platform/Exception.h"
@@ -22,6 +23,52 @@ void setPrintToFile(const QString &pdfPath)
     s_printFile = pdfPath;
 }
 
+namespace {
+
+// The editor's font at its real size on paper: a size in screen pixels becomes the points it
+// stands for at the screen's resolution, so that it is not taken as printer pixels.
+QFont paperFont(const QPlainTextEdit *editor)
+{
+    QFont font = editor->font();
+    if (font.pixelSize() > 0) {
+        const int dpi = editor->logicalDpiY() > 0 ? editor->logicalDpiY() : 96;
+        font.setPointSizeF(font.pixelSize() * 72.0 / dpi);
+    }
+    return font;
+}
+
+// A copy of the editor's text laid out for the printer's pages: the editor's font and colour,
+// lines wrapped within the page's width (a word longer than the width is broken), and no
+// empty last line after a final line break, which could otherwise start a blank page.
+std::unique_ptr<QTextDocument> pagedCopy(const QPlainTextEdit *editor, QPrinter *printer)
+{
+    std::unique_ptr<QTextDocument> document(editor->document()->clone());
+    document->setDefaultFont(paperFont(editor));
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document->setDefaultTextOption(option);
+    document->documentLayout()->setPaintDevice(printer);
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    document->rootFrame()->setFrameFormat(frame);
+
+    QTextCursor all(document.get());
+    all.select(QTextCursor::Document);
+    QTextCharFormat colour;
+    colour.setForeground(editor->palette().color(QPalette::Text));
+    all.mergeCharFormat(colour);
+
+    if (document->blockCount() > 1 && document->lastBlock().length() <= 1) {
+        QTextCursor end(document.get());
+        end.movePosition(QTextCursor::End);
+        end.deletePreviousChar();
+    }
+    document->setPageSize(printer->pageRect(QPrinter::DevicePixel).size());
+    return document;
+}
+
+} // namespace
+
 void printPlainText(const QPlainTextEdit *editor, const QString &title)
 {
     std::unique_ptr<QPrinter> printer;
@@ -36,26 +83,14 @@ void printPlainText(const QPlainTextEdit *editor, const QString &title)
         printer->setOutputFileName(s_printFile);
     }
     printer->setDocName(title);
-    printer->setFullPage(true);
+    // No margins of our own: the text covers the printable area, which the printer's own
+    // minimum margins bound.
+    printer->setFullPage(false);
     printer->setPageMargins(QMarginsF(0, 0, 0, 0));
-
-    // Lay a copy out at the page's size, so the platform adds no margin of its own.
-    std::unique_ptr<QTextDocument> document(editor->document()->clone());
-    document->setDefaultFont(editor->font());
-    document->documentLayout()->setPaintDevice(printer.get());
-    QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setMargin(0);
-    document->rootFrame()->setFrameFormat(frame);
-    QTextCursor all(document.get());
-    all.select(QTextCursor::Document);
-    QTextCharFormat colour;
-    colour.setForeground(editor->palette().color(QPalette::Text));
-    all.mergeCharFormat(colour);
-    document->setPageSize(printer->pageRect(QPrinter::DevicePixel).size());
 
     if (!printer->isValid())
         throw Exception(QStringLiteral("Cannot print %1").arg(title));
-    document->print(printer.get());
+    pagedCopy(editor, printer.get())->print(printer.get());
     if (printer->printerState() == QPrinter::Error)
         throw Exception(QStringLiteral("Cannot print %1").arg(title));
 }

@@ -98,15 +98,4 @@ void setPromptHandler(PromptHandler *handler)
     s_handler = handler ? handler : &s_messageBoxes;
 }
 
-Answer askSaveChanges(QWidget *owner, const QString &documentName)
-{
-    Prompt prompt;
-    prompt.text = QStringLiteral("Save changes to %1?").arg(documentName);
-    prompt.caption = QStringLiteral("Please Confirm");
-    prompt.buttons = Buttons::YesNoCancel;
-    prompt.defaultAnswer = Answer::Yes;
-    prompt.icon = Icon::None;
-    return ask(owner, prompt);
-}
-
 } // namespace platform

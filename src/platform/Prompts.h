@@ -37,7 +37,4 @@ void beep();
 // Installs a handler (not owned); nullptr puts the real message boxes back.
 void setPromptHandler(PromptHandler *handler);
 
-// The document question shared by the close commands: "Save changes to %s?".
-Answer askSaveChanges(QWidget *owner, const QString &documentName);
-
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/Resources.h"
 
 #include <QFile>
+#include <QPixmap>
 #include <QtEndian>
 
 static void initQuenvarResources()
@@ -47,6 +48,18 @@ QImage replaceColor(const QImage &source, QRgb key, QRgb replacement)
         }
     }
     return image;
+}
+
+void addCrispPixmaps(QIcon &icon, const QImage &picture, QIcon::Mode mode)
+{
+    if (picture.isNull())
+        return;
+    for (int scale = 1; scale <= 4; ++scale) {
+        QPixmap pixmap =
+            QPixmap::fromImage(picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        pixmap.setDevicePixelRatio(scale);
+        icon.addPixmap(pixmap, mode);
+    }
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // The program's bitmaps, loaded from the Qt resource system.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
 
@@ -11,5 +12,9 @@ QImage loadBitmap(const QString &name);
 
 // BrushCopy: every pixel of exactly the key colour becomes the replacement colour.
 QImage replaceColor(const QImage &source, QRgb key, QRgb replacement);
+
+// Adds the picture to the icon for that mode at every integer scale up to four, each one
+// enlarged without smoothing: a screen at twice the density shows whole pixel blocks.
+void addCrispPixmaps(QIcon &icon, const QImage &picture, QIcon::Mode mode);
 
 } // namespace platform

@@ -2,8 +2,10 @@
 #include "platform/SpeedButton.h"
 
 #include "platform/Application.h"
+#include "platform/Handlers.h"
 #include "platform/Resources.h"
 
+#include <QAction>
 #include <QIcon>
 #include <QPixmap>
 
@@ -23,8 +25,8 @@ QIcon glyphIcon(const QString &glyphName)
     }
     const int half = glyph.width() / 2;
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(glyph.copy(0, 0, half, glyph.height())), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(glyph.copy(half, 0, half, glyph.height())), QIcon::Disabled);
+    addCrispPixmaps(icon, glyph.copy(0, 0, half, glyph.height()), QIcon::Normal);
+    addCrispPixmaps(icon, glyph.copy(half, 0, half, glyph.height()), QIcon::Disabled);
     return icon;
 }
 
@@ -36,6 +38,16 @@ SpeedButton::SpeedButton(QWidget *parent, const QString &glyphName, const QStrin
     setIconSize(QSize(20, 20));
     setIcon(glyphIcon(glyphName));
     setHint(this, hint);
+    // A screen reader names the button as its tooltip does.
+    setAccessibleName(shortHint(hint));
+}
+
+void SpeedButton::follow(QAction *command)
+{
+    setEnabled(command->isEnabled());
+    setAccessibleDescription(command->statusTip());
+    bind(command, &QAction::enabledChanged, this, [this](bool enabled) { setEnabled(enabled); });
+    bind(this, &QToolButton::clicked, command, [command] { command->trigger(); });
 }
 
 } // namespace platform

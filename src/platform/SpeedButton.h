@@ -3,6 +3,8 @@
 
 #include <QToolButton>
 
+class QAction;
+
 namespace platform {
 
 class SpeedButton final : public QToolButton
@@ -12,6 +14,10 @@ class SpeedButton final : public QToolButton
 
 public:
     SpeedButton(QWidget *parent, const QString &glyphName, const QString &hint);
+
+    // From now on a click triggers the command, and the button is enabled exactly while the
+    // command is; the button keeps its own glyph and hint.
+    void follow(QAction *command);
 };
 
 // The two halves of a glyph as an icon; its bottom-left colour is drawn transparent.

@@ -1,305 +1,308 @@
-// Loading and saving text files by native path with POSIX calls.
+// Decoding, encoding and loading text files by native path with POSIX calls. Every
+// conversion is one linear pass over the data; the line breaks are folded or widened in the
+// same pass.
 #include "platform/TextFile.h"
 
-#include "platform/Exception.h"
+#include "platform/FileDescriptor.h"
 #include "platform/NativePath.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
-const char utf8Bom[] = "\xEF\xBB\xBF";
-const char utf16LeBom[] = "\xFF\xFE";
-const char utf16BeBom[] = "\xFE\xFF";
+constexpr QByteArrayView utf8Mark("\xEF\xBB\xBF", 3);
+constexpr QByteArrayView utf16LeMark("\xFF\xFE", 2);
+constexpr QByteArrayView utf16BeMark("\xFE\xFF", 2);
 
-int bomLength(const TextFormat &format)
+QByteArrayView markOf(const TextFormat &format)
 {
     if (!format.byteOrderMark)
-        return 0;
-    return format.encoding == TextEncoding::Utf8 ? 3 : 2;
-}
-
-const char *codecName(TextEncoding encoding)
-{
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return "UTF-8";
+        return {};
+    switch (format.encoding) {
     case TextEncoding::Utf16LE:
-        return "UTF-16LE";
+        return utf16LeMark;
     case TextEncoding::Utf16BE:
-        return "UTF-16BE";
+        return utf16BeMark;
+    case TextEncoding::Utf8:
     case TextEncoding::Windows1252:
         break;
     }
-    return "windows-1252";
+    return utf8Mark;
 }
 
-QStringDecoder decoderFor(TextEncoding encoding)
+bool isUtf16(TextEncoding encoding)
 {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return QStringDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    case TextEncoding::Utf16LE:
-        return QStringDecoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-    case TextEncoding::Utf16BE:
-        return QStringDecoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-    case TextEncoding::Windows1252:
-        break;
-    }
-    return QStringDecoder("windows-1252", QStringConverter::Flag::Stateless);
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
 }
 
-QStringEncoder encoderFor(TextEncoding encoding)
+// Windows-1252 bytes 0x80 to 0x9F. The five bytes that the code page leaves unassigned stand
+// for the code points of the same value, so that every byte has a character and comes back.
+constexpr char16_t windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t windows1252Char(uchar byte)
 {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return QStringEncoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    case TextEncoding::Utf16LE:
-        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-    case TextEncoding::Utf16BE:
-        return QStringEncoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-    case TextEncoding::Windows1252:
-        break;
-    }
-    return QStringEncoder("windows-1252", QStringConverter::Flag::Stateless);
+    return byte >= 0x80 && byte < 0xA0 ? windows1252High[byte - 0x80] : char16_t(byte);
 }
 
-QString withCrLf(const QString &text)
+// The Windows-1252 byte of a character, or -1 when the code page has none.
+int windows1252Byte(char16_t c)
 {
-    QString out = text;
-    out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return out;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i) {
+        if (windows1252High[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
 }
 
-class FileDescriptor
+// Stores the code units that unitAt(0 .. count - 1) yields at out, every CR LF, lone CR and
+// lone LF as one '\n', and returns the number stored. out may be the units' own buffer:
+// each unit is read before anything is stored over it.
+template <typename UnitAt>
+qsizetype storeFoldingLineBreaks(char16_t *out, qsizetype count, UnitAt unitAt)
 {
-public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+    char16_t *const begin = out;
+    bool afterCr = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t c = unitAt(i);
+        if (c == u'\n' && afterCr) {
+            afterCr = false;
+            continue;
         }
-        p += n;
-        left -= n;
+        afterCr = c == u'\r';
+        *out++ = afterCr ? u'\n' : c;
     }
-    return true;
+    return out - begin;
 }
 
-[[noreturn]] void cannotCreate(const QByteArray &path)
+char16_t *unitsOf(QString &text)
 {
-    throw Exception(QStringLiteral("Cannot create file %1").arg(displayPath(path)));
+    return reinterpret_cast<char16_t *>(text.data());
 }
 
-[[noreturn]] void failedToSave()
+// Writes the text's bytes through emit(char) and tells whether every character had its own
+// bytes (the others are written as '?'). Run once to count and once to write.
+template <typename Emit>
+bool emitEncoded(QStringView text, TextEncoding encoding, Emit &&emit)
 {
-    throw Exception(QStringLiteral("Failed to Save Stream"));
-}
-
-mode_t currentUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
-// Where the text really goes: the end of a chain of symbolic links, when it resolves.
-QByteArray resolvedTarget(const QByteArray &path)
-{
-    struct stat st;
-    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(path.constData(), resolved))
-            return QByteArray(resolved);
+    bool complete = true;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        for (; p < end; ++p) {
+            const char16_t c = *p;
+            if (c == u'\n') {
+                emit('\r');
+                emit('\n');
+            } else if (c < 0x80) {
+                emit(char(c));
+            } else if (c < 0x800) {
+                emit(char(0xC0 | c >> 6));
+                emit(char(0x80 | (c & 0x3F)));
+            } else if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
+                const char32_t u = QChar::surrogateToUcs4(c, p[1]);
+                ++p;
+                emit(char(0xF0 | u >> 18));
+                emit(char(0x80 | ((u >> 12) & 0x3F)));
+                emit(char(0x80 | ((u >> 6) & 0x3F)));
+                emit(char(0x80 | (u & 0x3F)));
+            } else if (QChar::isSurrogate(c)) {
+                complete = false;
+                emit('?');
+            } else {
+                emit(char(0xE0 | c >> 12));
+                emit(char(0x80 | ((c >> 6) & 0x3F)));
+                emit(char(0x80 | (c & 0x3F)));
+            }
+        }
+        break;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const bool little = encoding == TextEncoding::Utf16LE;
+        auto unit = [&](char16_t u) {
+            emit(char(little ? u : u >> 8));
+            emit(char(little ? u >> 8 : u));
+        };
+        for (; p < end; ++p) {
+            if (*p == u'\n')
+                unit(u'\r');
+            unit(*p);
+        }
+        break;
     }
-    return path;
+    case TextEncoding::Windows1252:
+        for (; p < end; ++p) {
+            if (*p == u'\n') {
+                emit('\r');
+                emit('\n');
+                continue;
+            }
+            const int byte = windows1252Byte(*p);
+            complete = complete && byte >= 0;
+            emit(byte >= 0 ? char(byte) : '?');
+        }
+        break;
+    }
+    return complete;
 }
 
-void saveInPlace(const QByteArray &target, const QByteArray &bytes)
+[[noreturn]] void refuse(const QByteArray &path, const QString &why, bool fileExists = true)
 {
-    FileDescriptor fd(::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd.valid())
-        cannotCreate(target);
-    if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
-        failedToSave();
-    if (::close(fd.release()) != 0)
-        failedToSave();
+    throw FileLoadError(QStringLiteral("Cannot open file %1").arg(displayPath(path)) + why, fileExists);
+}
+
+[[noreturn]] void tooLarge(const QByteArray &path)
+{
+    refuse(path, QStringLiteral(": it is larger than %1 MiB").arg(maxTextFileSize / (1024 * 1024)));
+}
+
+// The whole file, read straight into one buffer of the size it has; a file that grows
+// meanwhile is read on to its end, within the limit.
+QByteArray readWhole(int fd, qint64 size, const QByteArray &path)
+{
+    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized); // one more, to meet the end
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxTextFileSize)
+                tooLarge(path);
+            bytes.resize(filled + 65536);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            refuse(path, QString());
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    if (filled > maxTextFileSize)
+        tooLarge(path);
+    bytes.truncate(filled);
+    return bytes;
 }
 
 } // namespace
 
-TextFormat TextFormat::detect(const QByteArray &bytes)
+TextFormat TextFormat::detect(QByteArrayView bytes)
 {
-    if (bytes.startsWith(utf8Bom))
-        return {TextEncoding::Utf8, true};
-    if (bytes.startsWith(utf16LeBom))
-        return {TextEncoding::Utf16LE, true};
-    if (bytes.startsWith(utf16BeBom))
-        return {TextEncoding::Utf16BE, true};
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = utf8.decode(bytes); // decoding is lazy until converted
-    Q_UNUSED(decoded);
-    return {utf8.hasError() ? TextEncoding::Windows1252 : TextEncoding::Utf8, false};
+    if (bytes.startsWith(utf8Mark)) {
+        const bool utf8 = bytes.sliced(utf8Mark.size()).isValidUtf8();
+        return {utf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252, true, {}};
+    }
+    const bool le = bytes.startsWith(utf16LeMark);
+    if (le || bytes.startsWith(utf16BeMark)) {
+        const QByteArray odd = bytes.size() % 2 ? bytes.last(1).toByteArray() : QByteArray();
+        return {le ? TextEncoding::Utf16LE : TextEncoding::Utf16BE, true, odd};
+    }
+    return {bytes.isValidUtf8() ? TextEncoding::Utf8 : TextEncoding::Windows1252, false, {}};
 }
 
-QString TextFormat::decode(const QByteArray &bytes) const
+QString TextFormat::decode(QByteArrayView bytes) const
 {
-    QStringDecoder decoder = decoderFor(encoding);
-    QString text = decoder.decode(QByteArrayView(bytes).sliced(qMin<qsizetype>(bomLength(*this), bytes.size())));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const qsizetype skip = std::min(markOf(*this).size(), bytes.size());
+    const qsizetype tail = std::min(trailingBytes.size(), bytes.size() - skip);
+    const QByteArrayView body = bytes.sliced(skip, bytes.size() - skip - tail);
+    QString text;
+    switch (encoding) {
+    case TextEncoding::Utf8: {
+        // A second mark after the first is text (U+FEFF), not a mark to drop.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        text.resize(utf8.requiredSpace(body.size()));
+        const qsizetype decoded = utf8.appendToBuffer(text.data(), body) - text.constData();
+        char16_t *units = unitsOf(text);
+        text.truncate(storeFoldingLineBreaks(units, decoded, [units](qsizetype i) { return units[i]; }));
+        break;
+    }
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const auto *p = reinterpret_cast<const uchar *>(body.data());
+        const bool little = encoding == TextEncoding::Utf16LE;
+        text.resize(body.size() / 2);
+        text.truncate(storeFoldingLineBreaks(unitsOf(text), text.size(), [p, little](qsizetype i) {
+            return char16_t(little ? p[2 * i] | p[2 * i + 1] << 8 : p[2 * i] << 8 | p[2 * i + 1]);
+        }));
+        break;
+    }
+    case TextEncoding::Windows1252: {
+        const auto *p = reinterpret_cast<const uchar *>(body.data());
+        text.resize(body.size());
+        text.truncate(
+            storeFoldingLineBreaks(unitsOf(text), text.size(), [p](qsizetype i) { return windows1252Char(p[i]); }));
+        break;
+    }
+    }
     return text;
 }
 
 bool TextFormat::canEncode(const QString &text) const
 {
-    QStringEncoder encoder = encoderFor(encoding);
-    const QByteArray encoded = encoder.encode(text);
-    Q_UNUSED(encoded);
-    return !encoder.hasError();
+    return emitEncoded(text, encoding, [](char) {});
 }
 
 QByteArray TextFormat::encode(const QString &text) const
 {
-    QByteArray bytes;
-    if (byteOrderMark) {
-        bytes = encoding == TextEncoding::Utf8      ? QByteArray(utf8Bom)
-                : encoding == TextEncoding::Utf16LE ? QByteArray(utf16LeBom)
-                                                    : QByteArray(utf16BeBom);
-    }
-    QStringEncoder encoder = encoderFor(encoding);
-    bytes += encoder.encode(withCrLf(text));
+    const QByteArrayView mark = markOf(*this);
+    qsizetype size = mark.size() + trailingBytes.size();
+    emitEncoded(text, encoding, [&size](char) { ++size; });
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = std::copy(mark.begin(), mark.end(), bytes.data());
+    emitEncoded(text, encoding, [&out](char c) { *out++ = c; });
+    std::copy(trailingBytes.begin(), trailingBytes.end(), out);
     return bytes;
 }
 
 QString TextFormat::name() const
 {
-    QString name = QString::fromLatin1(codecName(encoding));
-    if (byteOrderMark)
-        name += QLatin1String(" with byte-order mark");
-    return name;
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return byteOrderMark ? QStringLiteral("UTF-8 with byte-order mark") : QStringLiteral("UTF-8");
+    case TextEncoding::Utf16LE:
+        return QStringLiteral("UTF-16LE with byte-order mark");
+    case TextEncoding::Utf16BE:
+        return QStringLiteral("UTF-16BE with byte-order mark");
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return byteOrderMark ? QStringLiteral("windows-1252 after a UTF-8 byte-order mark")
+                         : QStringLiteral("windows-1252");
 }
 
 TextFileContents loadTextFile(const QByteArray &path)
 {
-    const QString shown = displayPath(path);
-    FileDescriptor fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
-        throw Exception(QStringLiteral("Cannot open file %1").arg(shown));
-    if (S_ISREG(st.st_mode) && st.st_size > maxTextFileSize)
-        throw Exception(QStringLiteral("Cannot open file %1: it is larger than %2 MiB")
-                            .arg(shown)
-                            .arg(maxTextFileSize / (1024 * 1024)));
-
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Exception(QStringLiteral("Cannot open file %1").arg(shown));
-        }
-        if (n == 0)
-            break;
-        if (bytes.size() + n > maxTextFileSize)
-            throw Exception(QStringLiteral("Cannot open file %1: it is larger than %2 MiB")
-                                .arg(shown)
-                                .arg(maxTextFileSize / (1024 * 1024)));
-        bytes.append(buffer, n);
-    }
-
-    const TextFormat format = TextFormat::detect(bytes);
-    const bool utf16 = format.encoding == TextEncoding::Utf16LE || format.encoding == TextEncoding::Utf16BE;
-    if (!utf16 && bytes.contains('\0'))
-        throw Exception(QStringLiteral("Cannot open file %1: it is not a text file").arg(shown));
-    return {format.decode(bytes), format};
-}
-
-void saveFileBytes(const QByteArray &path, const QByteArray &bytes)
-{
-    if (path.isEmpty())
-        cannotCreate(path);
-    const QByteArray target = resolvedTarget(path);
-
-    struct stat st;
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    if (exists && (S_ISDIR(st.st_mode) || ::access(target.constData(), W_OK) != 0))
-        cannotCreate(path);
-    if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
-        return saveInPlace(target, bytes);
-
-    const int slash = target.lastIndexOf('/');
-    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    const QByteArray base = slash < 0 ? target : target.mid(slash + 1);
-    QByteArray temp = dir + '/' + '.' + base + ".XXXXXX";
-    FileDescriptor fd(::mkstemp(temp.data()));
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer, and the program with it.
+    FileDescriptor fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) {
-        if (exists)
-            return saveInPlace(target, bytes);
-        cannotCreate(path);
+        const bool nothingThere = errno == ENOENT || errno == ENOTDIR;
+        refuse(path, QString(), !nothingThere);
     }
-    ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        refuse(path, QString());
+    if (st.st_size > maxTextFileSize)
+        tooLarge(path);
 
-    bool written = writeAll(fd.get(), bytes);
-    if (written) {
-        if (exists) {
-            ::fchmod(fd.get(), st.st_mode & 07777);
-            if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0 && ::fchown(fd.get(), uid_t(-1), st.st_gid) != 0) {
-                // Another user's file: it becomes ours, as any editor's save would make it.
-            }
-        } else {
-            ::fchmod(fd.get(), 0666 & ~currentUmask());
-        }
-        written = ::fsync(fd.get()) == 0;
-    }
-    written = ::close(fd.release()) == 0 && written;
-    if (!written || ::rename(temp.constData(), target.constData()) != 0) {
-        ::unlink(temp.constData());
-        failedToSave();
-    }
-    FileDescriptor dirFd(::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.valid())
-        ::fsync(dirFd.get());
+    QByteArray bytes = readWhole(fd.get(), st.st_size, path);
+    fd.reset();
+    TextFormat format = TextFormat::detect(bytes);
+    if (!isUtf16(format.encoding) && std::memchr(bytes.constData(), 0, size_t(bytes.size())))
+        refuse(path, QStringLiteral(": it is not a text file"));
+    QString text = format.decode(bytes);
+    return {std::move(text), std::move(format)};
 }
 
 } // namespace platform

@@ -1,8 +1,13 @@
-// Plain text files: the encoding they were read in, lossless decoding and atomic saving.
+// Plain text files: the encoding they were read in, lossless decoding, and loading.
 #pragma once
 
+#include "platform/Exception.h"
+#include "platform/FileSaving.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace platform {
 
@@ -12,22 +17,33 @@ enum class TextEncoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
 struct TextFormat
 {
     TextEncoding encoding = TextEncoding::Utf8;
+    // The file starts with a byte-order mark: its encoding's own, or, for Windows-1252, a
+    // UTF-8 mark that the rest of the file does not live up to (text appended by a program
+    // that writes ANSI). The mark is kept apart from the text.
     bool byteOrderMark = false;
+    // Bytes after the last whole character (the odd last byte of a UTF-16 file): no text,
+    // but part of the file, so they are written back after the text.
+    QByteArray trailingBytes;
 
-    // A byte-order mark decides; otherwise valid UTF-8 is UTF-8 and anything else Windows-1252.
-    static TextFormat detect(const QByteArray &bytes);
+    // A byte-order mark decides; otherwise valid UTF-8 is UTF-8 and anything else
+    // Windows-1252. A UTF-8 mark before bytes that are not UTF-8 keeps the mark and reads the
+    // rest as Windows-1252.
+    static TextFormat detect(QByteArrayView bytes);
 
-    // The text with every CR LF, lone LF and lone CR as one '\n'.
-    QString decode(const QByteArray &bytes) const;
+    // The text, every CR LF, lone LF and lone CR as one '\n'. Every byte of the file has its
+    // place in the mark, the text or the trailing bytes, so encode() gives the bytes back.
+    QString decode(QByteArrayView bytes) const;
     // Whether every character of text has a place in this encoding.
     bool canEncode(const QString &text) const;
-    // The file's bytes, every line break as CR LF, with the mark if the file had one.
+    // The file's bytes: the mark, the text with every '\n' as CR LF, the trailing bytes.
+    // Characters that the encoding cannot hold (see canEncode) are written as '?'.
     QByteArray encode(const QString &text) const;
 
     QString name() const;
     bool operator==(const TextFormat &other) const
     {
-        return encoding == other.encoding && byteOrderMark == other.byteOrderMark;
+        return encoding == other.encoding && byteOrderMark == other.byteOrderMark &&
+               trailingBytes == other.trailingBytes;
     }
 };
 
@@ -37,17 +53,24 @@ struct TextFileContents
     TextFormat format;
 };
 
+// A file that could not be loaded. fileExists() is false only when there was nothing at the
+// path to load, so that writing there destroys nothing.
+class FileLoadError : public Exception
+{
+public:
+    FileLoadError(QString message, bool fileExists) : Exception(std::move(message)), m_fileExists(fileExists) {}
+    bool fileExists() const { return m_fileExists; }
+
+private:
+    bool m_fileExists;
+};
+
 // Files larger than this are refused rather than half-handled by the editor.
 constexpr qint64 maxTextFileSize = qint64(256) * 1024 * 1024;
 
-// Reads a whole file. Throws "Cannot open file %s" when it cannot be opened, and a clear
-// error for a binary or an over-large file; nothing is returned half-read.
+// Reads a whole regular file without ever blocking on a FIFO or a device. Throws
+// FileLoadError: "Cannot open file %s" when it cannot be opened or is no regular file, and a
+// clear error for a binary or an over-large file; nothing is returned half-read.
 TextFileContents loadTextFile(const QByteArray &nativePath);
-
-// Writes bytes to the file: through a temporary file beside it that is flushed and renamed
-// over it, keeping permissions, owner and a symbolic link; in place for a file with several
-// hard links or where no temporary file can be made. Throws "Cannot create file %s" or
-// "Failed to Save Stream"; a failed atomic save leaves the old file whole.
-void saveFileBytes(const QByteArray &nativePath, const QByteArray &bytes);
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Paint events of the window run through the procedure chain.
 #include "platform/WindowProc.h"
 
+#include "platform/ErrorReport.h"
+
 #include <QAbstractScrollArea>
 #include <QMdiArea>
 #include <QPaintEvent>
@@ -56,7 +58,7 @@ bool WindowProcChain::eventFilter(QObject *watched, QEvent *event)
         erase.Msg = WM_ERASEBKGND;
         erase.WParam = &painter;
         const WndProc procedure = m_current; // a procedure may replace itself meanwhile
-        CallWindowProc(procedure, erase);
+        guarded([&] { CallWindowProc(procedure, erase); });
         return true;
     }
     return QObject::eventFilter(watched, event);

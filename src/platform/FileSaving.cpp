@@ -1,0 +1,313 @@
+// Atomic and in-place saving with POSIX calls.
+#include "platform/FileSaving.h"
+
+#include "platform/Exception.h"
+#include "platform/FileDescriptor.h"
+#include "platform/NativePath.h"
+
+#include <QList>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace platform {
+namespace {
+
+[[noreturn]] void cannotCreate(const QByteArray &path)
+{
+    throw Exception(QStringLiteral("Cannot create file %1").arg(displayPath(path)));
+}
+
+[[noreturn]] void failedToSave()
+{
+    throw Exception(QStringLiteral("Failed to Save Stream"));
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Where a save writes: the path itself, or the end of its chain of symbolic links.
+struct Destination
+{
+    QByteArray path;
+    bool exists = false;
+    struct stat st = {};
+};
+
+// The end of the link chain at path; nothing when the chain loops, or ends in a name whose
+// folder does not exist or cannot be looked at.
+std::optional<Destination> destinationOf(const QByteArray &path)
+{
+    QByteArray current = path;
+    for (int hops = 0; hops <= 40; ++hops) { // the kernel's own limit for a chain
+        Destination d;
+        d.path = current;
+        if (::lstat(current.constData(), &d.st) != 0) {
+            struct stat folder;
+            if (errno != ENOENT || ::stat(folderOf(current).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+                return std::nullopt;
+            return d;
+        }
+        if (!S_ISLNK(d.st.st_mode)) {
+            d.exists = true;
+            return d;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(current.constData(), target, sizeof target);
+        if (n <= 0 || n == ssize_t(sizeof target))
+            return std::nullopt;
+        const QByteArray next(target, int(n));
+        current = next.startsWith('/') ? next : folderOf(current) + '/' + next;
+    }
+    return std::nullopt;
+}
+
+// Makes the new file carry the old one's extended attributes and ACLs, and nothing else.
+// False when one that matters could not be copied: the file must then be written in place.
+bool copyAttributes(const QByteArray &from, int to)
+{
+    auto names = [](ssize_t size, const QByteArray &list) {
+        QList<QByteArray> out;
+        for (const QByteArray &name : list.left(size).split('\0')) {
+            if (!name.isEmpty())
+                out.append(name);
+        }
+        return out;
+    };
+    // Security labels are the system's to set, and only privileged processes see trusted.*.
+    auto managedBySystem = [](const QByteArray &name) {
+        return name.startsWith("security.") || name.startsWith("trusted.");
+    };
+
+    QByteArray list(65536, Qt::Uninitialized);
+    const ssize_t oldSize = ::llistxattr(from.constData(), list.data(), size_t(list.size()));
+    if (oldSize < 0 && errno != ENOTSUP)
+        return false;
+    const QList<QByteArray> old = oldSize > 0 ? names(oldSize, list) : QList<QByteArray>();
+
+    // A default ACL of the folder may have given the new file an access ACL of its own.
+    const ssize_t newSize = ::flistxattr(to, list.data(), size_t(list.size()));
+    for (const QByteArray &name : newSize > 0 ? names(newSize, list) : QList<QByteArray>()) {
+        if (!old.contains(name) && !managedBySystem(name) && ::fremovexattr(to, name.constData()) != 0)
+            return false;
+    }
+
+    QByteArray value(65536, Qt::Uninitialized);
+    for (const QByteArray &name : old) {
+        const ssize_t n = ::lgetxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        const bool copied = n >= 0 && ::fsetxattr(to, name.constData(), value.constData(), size_t(n), 0) == 0;
+        if (!copied && !managedBySystem(name))
+            return false;
+    }
+    return true;
+}
+
+// Gives a new file the old one's owner, group, permissions and attributes. The owner may be
+// kept only by a privileged user, the group only by a member of it; otherwise the new file
+// is the saving user's, as any editor's save makes it.
+bool copyMetadata(const Destination &old, int to)
+{
+    if (::fchown(to, old.st.st_uid, old.st.st_gid) != 0 && ::fchown(to, uid_t(-1), old.st.st_gid) != 0) {
+        // Kept as the saving user's.
+    }
+    return ::fchmod(to, old.st.st_mode & 07777) == 0 && copyAttributes(old.path, to);
+}
+
+// Reserves the blocks for size bytes before the old contents are overwritten, so that a full
+// disk fails here. Without support for reservation in the file system, the write goes ahead.
+void reserveSpace(int fd, off_t oldSize, qsizetype size)
+{
+    if (size == 0)
+        return;
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
+        return;
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+        failedToSave();
+    const int error = ::posix_fallocate(fd, 0, off_t(size)); // may emulate by writing zeros past the end
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+        if (::ftruncate(fd, oldSize) != 0) {
+            // The zeros stay past the end; the old contents before them are whole.
+        }
+        failedToSave();
+    }
+}
+
+// Overwrites the file where it stands: the space first, then the bytes, then the new end.
+void writeInPlace(const QByteArray &shown, const QByteArray &target, const QByteArray &bytes)
+{
+    FileDescriptor fd(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        cannotCreate(shown);
+    reserveSpace(fd.get(), st.st_size, bytes.size());
+    if (!writeAll(fd.get(), bytes) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 || ::fsync(fd.get()) != 0 ||
+        !fd.close())
+        failedToSave();
+}
+
+// A short random hidden name in the folder, whatever the length of the target's name.
+QByteArray temporaryName(const QByteArray &folder)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = folder + "/.quenvar.";
+    for (int i = 0; i < 8; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
+}
+
+// Gives an unnamed temporary file the name, which must not exist yet.
+bool linkUnnamed(int fd, const QByteArray &name)
+{
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    return errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0;
+}
+
+enum class Replacement { Done, Unsupported, WriteInPlace };
+
+// A named temporary file removed again when the save does not get to rename it.
+class TemporaryName final
+{
+public:
+    TemporaryName() = default;
+    ~TemporaryName()
+    {
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+    Q_DISABLE_COPY_MOVE(TemporaryName)
+
+    void set(const QByteArray &name) { m_name = name; }
+    const QByteArray &get() const { return m_name; }
+    void forget() { m_name.clear(); }
+
+private:
+    QByteArray m_name;
+};
+
+Replacement writeReplacement(const Destination &target, const QByteArray &bytes, bool unnamed)
+{
+    const QByteArray folder = folderOf(target.path);
+    // The kernel applies the umask and the folder's default ACL to a new file's mode.
+    const mode_t mode = target.exists ? 0600 : 0666;
+    FileDescriptor fd;
+    TemporaryName name;
+    if (unnamed) {
+        fd.reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (!fd.valid())
+            return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Replacement::Unsupported
+                                                                             : Replacement::WriteInPlace;
+    } else {
+        for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
+            const QByteArray candidate = temporaryName(folder);
+            fd.reset(::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (fd.valid())
+                name.set(candidate);
+            else if (errno != EEXIST)
+                return Replacement::WriteInPlace;
+        }
+        if (!fd.valid())
+            return Replacement::WriteInPlace;
+    }
+
+    if (!writeAll(fd.get(), bytes)) {
+        // With no room for a second copy, the reserved in-place write may still fit.
+        if (target.exists && (errno == ENOSPC || errno == EDQUOT))
+            return Replacement::WriteInPlace;
+        failedToSave();
+    }
+    if (target.exists && !copyMetadata(target, fd.get()))
+        return Replacement::WriteInPlace;
+    if (::fsync(fd.get()) != 0)
+        failedToSave();
+
+    if (unnamed) {
+        // A new file takes its name at once; an existing one is replaced through a short name.
+        // Where the kernel will not link it (no /proc), a named temporary file is made instead.
+        if (!target.exists) {
+            if (linkUnnamed(fd.get(), target.path))
+                return Replacement::Done;
+            if (errno != EEXIST)
+                return Replacement::Unsupported;
+        }
+        for (int attempt = 0; attempt < 100 && name.get().isEmpty(); ++attempt) {
+            const QByteArray candidate = temporaryName(folder);
+            if (linkUnnamed(fd.get(), candidate))
+                name.set(candidate);
+            else if (errno != EEXIST)
+                return Replacement::Unsupported;
+        }
+        if (name.get().isEmpty())
+            return Replacement::Unsupported;
+    }
+    if (!fd.close())
+        failedToSave();
+    if (::rename(name.get().constData(), target.path.constData()) != 0) {
+        // A sticky folder lets only the owner replace a file; writing it in place is allowed.
+        if (target.exists)
+            return Replacement::WriteInPlace;
+        failedToSave();
+    }
+    name.forget();
+    return Replacement::Done;
+}
+
+void syncFolder(const QByteArray &path)
+{
+    FileDescriptor folder(::open(folderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid())
+        ::fsync(folder.get());
+}
+
+} // namespace
+
+void saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
+{
+    if (path.isEmpty())
+        cannotCreate(path);
+    const std::optional<Destination> target = destinationOf(path);
+    if (!target)
+        cannotCreate(path);
+    if (target->exists && (!S_ISREG(target->st.st_mode) || ::access(target->path.constData(), W_OK) != 0))
+        cannotCreate(path);
+    if (target->exists && target->st.st_nlink > 1)
+        return writeInPlace(path, target->path, bytes);
+
+    Replacement done = writeReplacement(*target, bytes, options.unnamedTemporary);
+    if (done == Replacement::Unsupported)
+        done = writeReplacement(*target, bytes, false);
+    if (done == Replacement::Done)
+        return syncFolder(target->path);
+    if (!target->exists)
+        cannotCreate(path);
+    writeInPlace(path, target->path, bytes);
+}
+
+} // namespace platform

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The real program on a real X server (Xvfb), driven with real X input (the XTEST extension,
+# through xdotool): scan a small volume of its own, open a long entry by double-clicking its
+# pop-up, then scan again by double-clicking the drive box and open the new entry with Enter.
+# Each step is checked from outside: a document that opened is edited and saved through its
+# File menu, and the file on the volume shows it.
+set -euo pipefail
+program=$1
+layout_tool=$2
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+[[ $(id -u) -eq 0 ]] || skip "mounting a volume of its own needs root"
+for tool in Xvfb xdotool mount umount; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+
+vol=/tmp/qv.$$
+mkdir -p "$vol"
+xvfb_pid=
+app_pid=
+stop() { # ends a process of ours, by force if it does not end when asked
+  local pid=$1
+  [[ -n $pid ]] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+}
+cleanup() {
+  stop "$app_pid"
+  stop "$xvfb_pid"
+  mountpoint -q "$vol" && umount "$vol"
+  rm -rf "$vol" "$vol.display" "$vol.xvfb.log" "$vol.log"
+}
+trap cleanup EXIT
+mount -t tmpfs -o size=4m quenvar-e2e "$vol" || skip "cannot mount a tmpfs here"
+
+# Polls a command until it succeeds, for at most the given seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+fail() {
+  echo "FAIL: $*"
+  [[ -s $vol.log ]] && sed 's/^/  program: /' "$vol.log"
+  exit 1
+}
+
+long_dir="$vol/deeply/nested/folder/with/a/rather/long/name"
+mkdir -p "$long_dir"
+printf '[a]\r\n' >"$vol/a.ini"
+printf '[settings]\r\nkey=value\r\n' >"$long_dir/settings.ini"
+
+# A display of our own: Xvfb picks a free one and writes its number to the descriptor.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$vol.display" </dev/null >/dev/null 2>"$vol.xvfb.log" &
+xvfb_pid=$!
+has_display() { [[ -s $vol.display ]]; }
+wait_for 20 has_display || fail "Xvfb did not start: $(cat "$vol.xvfb.log")"
+number=$(head -1 "$vol.display")
+export DISPLAY=":$number"
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+
+# Where the controls lie in a frame laid out on this server with the program's style and fonts.
+declare -A x y w h
+while read -r name cx cy cw ch; do
+  x[$name]=$cx y[$name]=$cy w[$name]=$cw h[$name]=$ch
+done < <("$layout_tool")
+[[ -n ${x[LLB1]:-} ]] || fail "the layout tool printed nothing"
+
+(cd "$vol" && exec "$program") </dev/null >"$vol.log" 2>&1 &
+app_pid=$!
+find_frame() { frame=$(xdotool search --onlyvisible --name '^Quenvar$' 2>/dev/null | head -1) && [[ -n $frame ]]; }
+wait_for 20 find_frame || fail "the main window was not shown"
+eval "$(xdotool getwindowgeometry --shell "$frame")"
+origin_x=$X origin_y=$Y
+((WIDTH == w[frame] && HEIGHT == h[frame])) || fail "frame is ${WIDTH}x$HEIGHT, the layout tool's ${w[frame]}x${h[frame]}"
+
+at() { # name dx dy: a point inside a control
+  echo $((origin_x + x[$1] + $2)) $((origin_y + y[$1] + $3))
+}
+row() { # the middle of a list entry
+  at LLB1 20 $((14 * $1 + 7))
+}
+click_at() { xdotool mousemove --sync $1 $2 click 1; }
+double_click_at() { xdotool mousemove --sync $1 $2 click --repeat 2 --delay 80 1; }
+contains() { grep -q "$2" "$1"; }
+save_typed() { # types text into the active document and saves it through its File menu
+  sleep 0.3
+  xdotool type --delay 30 "$1"
+  xdotool key --delay 100 alt+f s
+}
+
+# Scan, then focus the list, rest the mouse on the long entry and double-click its pop-up.
+click_at $(at ScanButton $((w[ScanButton] / 2)) $((h[ScanButton] / 2)))
+sleep 0.5
+click_at $(row 0)
+xdotool mousemove --sync $(row 1)
+sleep 0.3
+xdotool mousemove --sync $(($(row 1 | cut -d' ' -f1) + 3)) $(row 1 | cut -d' ' -f2)
+sleep 0.3
+double_click_at $(($(row 1 | cut -d' ' -f1) + 3)) $(row 1 | cut -d' ' -f2)
+save_typed "E2E-POPUP"
+wait_for 10 contains "$long_dir/settings.ini" E2E-POPUP ||
+  fail "double-clicking the pop-up opened no document on the long entry"
+echo "ok: double-clicking the long entry's pop-up opened it"
+
+# Another scan, by double-clicking the drive box: only the new file is listed then.
+rm -rf "$vol/deeply" "$vol/a.ini"
+printf '[b]\r\n' >"$vol/b.ini"
+double_click_at $(at DS1 $((w[DS1] / 2)) $((h[DS1] / 2)))
+sleep 0.5
+click_at $(row 0)
+xdotool key Return
+save_typed "E2E-DRIVE"
+wait_for 10 contains "$vol/b.ini" E2E-DRIVE ||
+  fail "double-clicking the drive box did not scan again (or Enter opened nothing)"
+echo "ok: double-clicking the drive box scanned, and Enter opened the entry"

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a finished build, installs it into a throw-away root, checks
+# the installed files with the desktop's own validators and lintian, and starts the installed
+# program by its desktop entry's Exec line on a private Xvfb until its main window is shown.
+# Usage: check_package.sh BUILD_DIR VERSION APP_ID [CPACK]
+# Exits 77 (skipped) when a tool it needs is not installed.
+set -euo pipefail
+
+build_dir=$1
+version=$2
+app_id=$3
+cpack=${4:-cpack}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+missing=()
+for tool in "$cpack" dpkg-deb dpkg-checkbuilddeps desktop-file-validate appstreamcli lintian gzip Xvfb xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+done
+if ((${#missing[@]})); then
+  echo "SKIP: the package check needs ${missing[*]} (scripts/setup.sh installs them)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+app_pid=
+xvfb_pid=
+cleanup() {
+  set +e
+  for pid in $app_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Polls a command once a tenth of a second until it succeeds or the seconds run out.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  until "$@" >/dev/null 2>&1; do
+    ((--tries > 0)) || return 1
+    sleep 0.1
+  done
+}
+
+echo "== building the package"
+"$cpack" --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack did not make the package"; }
+deb="$work/out/quenvar_${version}_$(dpkg --print-architecture).deb"
+[[ -f $deb ]] || fail "no $(basename "$deb") in: $(ls "$work/out")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+[[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || fail "the library dependencies were not computed"
+dpkg-checkbuilddeps -d "$depends" /dev/null || fail "the package's dependencies are not satisfied here"
+for field in Maintainer Section Description; do
+  [[ -n $(dpkg-deb -f "$deb" "$field") ]] || fail "the control file has no $field"
+done
+
+echo "== lintian"
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+cat "$work/lintian.log"
+! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
+
+echo "== installed files"
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+usr="$root/usr"
+[[ -x $usr/bin/quenvar ]] || fail "no executable usr/bin/quenvar"
+desktop="$usr/share/applications/$app_id.desktop"
+metainfo="$usr/share/metainfo/$app_id.metainfo.xml"
+[[ -f $desktop ]] || fail "no desktop entry $app_id.desktop"
+[[ -f $metainfo ]] || fail "no metainfo $app_id.metainfo.xml"
+desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
+appstreamcli validate --no-net "$metainfo" || fail "the metainfo does not validate"
+
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[[ $(entry Name) == Quenvar ]] || fail "the desktop entry's Name is '$(entry Name)'"
+[[ -n $(entry Comment) ]] || fail "the desktop entry has no Comment"
+[[ ";$(entry Categories)" == *";Utility;"* && ";$(entry Categories)" == *";TextEditor;"* ]] ||
+  fail "the desktop entry's Categories are '$(entry Categories)'"
+[[ $(entry Icon) == "$app_id" ]] || fail "the desktop entry's Icon is '$(entry Icon)'"
+exec_line=$(entry Exec)
+[[ $exec_line != *%* ]] || fail "the Exec line '$exec_line' takes arguments"
+grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $app_id.desktop"
+
+icons="$usr/share/icons/hicolor"
+for size in 16 22 24 32 48 64 128 256; do
+  png="$icons/${size}x${size}/apps/$app_id.png"
+  [[ -f $png ]] || fail "no ${size}x${size} icon"
+  # The width and height are the big-endian words after the signature and the IHDR tag.
+  read -r w h < <(od -An -tu1 -j16 -N8 "$png" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+  [[ $w == "$size" && $h == "$size" ]] || fail "the ${size}x${size} icon is ${w}x${h}"
+done
+grep -q '<svg' "$icons/scalable/apps/$app_id.svg" || fail "no scalable icon"
+gzip -t "$usr/share/man/man1/quenvar.1.gz" || fail "no compressed manual page quenvar.1"
+[[ -f $usr/share/doc/quenvar/copyright ]] || fail "no copyright file"
+
+echo "== starting '$exec_line' from the desktop entry"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 20 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+display=":$(head -n1 "$work/display")"
+echo "Xvfb runs on display $display"
+
+# The throw-away root's usr/bin stands where /usr/bin stands after a real installation.
+read -ra command <<<"$exec_line"
+export PATH="$usr/bin:$PATH"
+[[ $(command -v "${command[0]}") == "$usr/bin/quenvar" ]] ||
+  fail "the Exec line starts $(command -v "${command[0]}"), not the installed program"
+mkdir -m 700 "$work/runtime"
+DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "${command[@]}" >"$work/app.log" 2>&1 &
+app_pid=$!
+shown() {
+  kill -0 "$app_pid" || return 0 # ended: stop waiting, the check below tells
+  DISPLAY=$display xdotool search --onlyvisible --name '^Quenvar$'
+}
+wait_for 30 shown || { cat "$work/app.log"; fail "no main window within 30 seconds"; }
+kill -0 "$app_pid" 2>/dev/null || { cat "$work/app.log"; fail "the program ended at start"; }
+window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Quenvar$' | head -n1)
+wm_class=$(entry StartupWMClass)
+of_class=$(DISPLAY=$display xdotool search --class "^$wm_class\$" || true)
+grep -qx "$window" <<<"$of_class" ||
+  fail "the main window's class is not the desktop entry's StartupWMClass '$wm_class'"
+echo "the main window is shown: $(DISPLAY=$display xdotool getwindowgeometry "$window" | tr -s " \n" " ")"
+echo "PASS"

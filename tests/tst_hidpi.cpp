@@ -1,0 +1,81 @@
+// At twice the scale every bitmap is drawn with each of its pixels as a whole 2 by 2 block:
+// integer scaling without smoothing, so that nothing is blurred.
+#include "FrameFixture.h"
+#include "components/QoruAdvLed.h"
+#include "platform/SpeedButton.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QtTest>
+
+namespace {
+
+// The 2 by 2 blocks of a grab at scale 2 whose four pixels differ (a smoothed picture has many).
+int blendedBlocks(const QImage &grab)
+{
+    const QImage image = grab.convertToFormat(QImage::Format_RGB32);
+    int blended = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2) {
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb p = image.pixel(x, y);
+            blended += image.pixel(x + 1, y) != p || image.pixel(x, y + 1) != p || image.pixel(x + 1, y + 1) != p;
+        }
+    }
+    return blended;
+}
+
+} // namespace
+
+class HiDpiTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theScaleIsTwo() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+
+    void toolbarGlyphsEnabledAndDisabledAreCrisp()
+    {
+        FrameFixture fixture;
+        const auto buttons = fixture.frame().findChildren<platform::SpeedButton *>();
+        QVERIFY(buttons.size() >= 6);
+        bool sawDisabled = false;
+        for (platform::SpeedButton *button : buttons) {
+            sawDisabled = sawDisabled || !button->isEnabled();
+            const QImage grab = button->grab().toImage();
+            QCOMPARE(grab.size(), button->size() * 2);
+            QVERIFY2(blendedBlocks(grab) == 0, qPrintable(button->objectName()));
+        }
+        QVERIFY(sawDisabled);
+    }
+
+    void theLedIsCrisp()
+    {
+        FrameFixture fixture;
+        auto *led = fixture.frame().findChild<TQoruAdvLed *>();
+        QVERIFY(led);
+        const QImage grab = led->grab().toImage();
+        QCOMPARE(grab.size(), led->size() * 2);
+        QCOMPARE(blendedBlocks(grab), 0);
+    }
+
+    void theWallpaperTileIsCrisp()
+    {
+        FrameFixture fixture;
+        QWidget *client = fixture.frame().findChild<QMdiArea *>()->viewport();
+        const QImage grab = client->grab(QRect(0, 0, 256, 128)).toImage();
+        QCOMPARE(grab.size(), QSize(512, 256));
+        QCOMPARE(blendedBlocks(grab), 0);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The scale applies from the start, as a user's environment would set it.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication application(argc, argv);
+    HiDpiTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hidpi.moc"
