@@ -103,6 +103,7 @@ double slowestPopup(QMenu *menu, PaintWatch &watch)
 // One measurement in this process: prints "key=value ..." on one line.
 int child(const QString &path)
 {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "quenvar_bench_document";
@@ -142,13 +143,16 @@ int child(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     platform::TextFileContents contents;
     sample["load"] = seconds([&] { contents = platform::loadTextFile(native); });
+    // Qt's least for the same: a bare shown editor of the same size whose document is filled
+    // with the width already settled, so that nothing is laid out but the lines in view.
     QPlainTextEdit bare;
     bare.setFont(doc->RE1->font());
+    bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bare.resize(doc->RE1->size());
     bare.show();
     settle(watch);
     sample["fill"] = seconds([&] {
-        bare.setPlainText(contents.text);
+        bare.document()->setPlainText(contents.text);
         settle(watch);
     });
     contents.text.clear();
@@ -238,7 +242,7 @@ int main(int argc, char **argv)
     }
     std::printf("open and save: the whole commands; menu: the slowest pop-up of the Find menu or a submenu;\n"
                 "goto: choosing the last section item; load, encode, write: the text-file layer;\n"
-                "fill: Qt's setPlainText into a bare shown editor; text: reading the editor's text back.\n");
+                "fill: Qt filling the document of a bare shown editor; text: reading the editor's text back.\n");
 
     auto find = [&](const QString &name) -> const QMap<QString, double> * {
         for (const QString &path : files) {
