@@ -57,16 +57,18 @@ measure() {
   start=$(now_ns)
   env -i PATH="$PATH" DISPLAY="$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" \
     XDG_CACHE_HOME="$home/.cache" XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$home/run" \
-    "$@" >/dev/null 2>&1 &
-  local pid=$! mapped=0 busy=$start ticks=0 previous=0 t f
+    "$@" >"$home/log" 2>&1 &
+  local pid=$! mapped=0 busy=$start ticks=0 previous=0 t f=()
   while :; do
     t=$(now_ns)
     ((t - start > 300000000000)) && break
-    [[ -r /proc/$pid/stat ]] || break
     if ((mapped == 0)) && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
       mapped=$t
     fi
-    read -r -a f <"/proc/$pid/stat"
+    read -r -a f 2>/dev/null <"/proc/$pid/stat" || break
+    if [[ ${f[2]} == Z ]]; then
+      break
+    fi
     ticks=$((f[13] + f[14]))
     ((ticks - previous >= 2)) && busy=$t
     previous=$ticks
@@ -75,8 +77,15 @@ measure() {
     fi
     sleep 0.02
   done
-  local peak
+  local peak status=0
   peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0)
+  local state
+  state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || echo gone)
+  if [[ $state == Z || $state == gone ]]; then
+    wait "$pid" || status=$?
+    echo "$* ended by itself (status $status) before it was idle:" >&2
+    cat "$home/log" >&2
+  fi
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   rm -rf "$home"
