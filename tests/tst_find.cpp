@@ -247,7 +247,10 @@ private Q_SLOTS:
         for (QAction *group : actions.mid(2)) {
             QVERIFY(group->menu());
             titles << group->menu()->title();
+            group->menu()->popup(QPoint(0, 0));
+            QTRY_VERIFY(group->menu()->isVisible());
             inOrder += group->menu()->actions();
+            group->menu()->hide();
         }
         // "&&" shows one "&": the titles show the captions as they stand.
         QCOMPARE(titles, QStringList({QStringLiteral("[A&&B] \u2013 [S499]"), QStringLiteral("[S500] \u2013 [S999]"),

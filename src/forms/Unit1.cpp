@@ -337,8 +337,20 @@ void TEditForm::addSectionItems(QMenu *menu, const QStringList &captions, qsizet
 {
     const qsizetype count = end - begin;
     if (count <= sectionsPerMenu) {
+        QList<QAction *> items;
+        items.reserve(count);
         for (qsizetype i = begin; i < end; ++i)
-            m_sectionItems.append(newSectionItem(menu, captions.at(i)));
+            items.append(newSectionItem(menu, captions.at(i)));
+        m_sectionItems += items;
+        if (menu == Find) {
+            Find->addActions(items);
+        } else {
+            // A submenu takes its items when it is first about to show. Taking an action costs
+            // a menu two connections, half the time and more than half the memory of making
+            // the item, and most submenus of a big file are never opened.
+            connect(
+                menu, &QMenu::aboutToShow, menu, [menu, items] { menu->addActions(items); }, Qt::SingleShotConnection);
+        }
         // One connection for the menu rather than one per item: a menu tells of every item
         // chosen in it, its submenus' too, so only the items it holds itself are taken.
         connect(menu, &QMenu::triggered, this, [this, menu](QAction *item) {
@@ -372,7 +384,6 @@ QAction *TEditForm::newSectionItem(QMenu *menu, const QString &caption)
     }
     item->setData(caption);
     platform::setHint(item, QStringLiteral("Move cursor to this section header"));
-    menu->addAction(item);
     return item;
 }
 

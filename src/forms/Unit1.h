@@ -82,8 +82,9 @@ public:
 
 private:
     void createMenus();
-    // Appends one item per caption to menu, in order; beyond a few hundred, in submenus.
+    // Makes one item per caption for menu, in order; beyond a few hundred, in submenus.
     void addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end);
+    // An item owned by menu, not yet in it.
     QAction *newSectionItem(QMenu *menu, const QString &caption);
 
     platform::FilePath FFileName;
