@@ -42,14 +42,7 @@ private:
     QString root() { return m_f->dir().path(); }
 
     void mkdir(const QString &relative) { QVERIFY(QDir(root()).mkpath(relative)); }
-    void pointDriveBoxAt(const QStringList &roots, int selected = 0)
-    {
-        QList<platform::Volume> volumes;
-        for (const QString &r : roots)
-            volumes.append({r, QString(), platform::VolumeKind::Fixed});
-        frame().DS1->setVolumes(volumes);
-        frame().DS1->setCurrentIndex(selected);
-    }
+    void pointDriveBoxAt(const QStringList &roots, int selected = 0) { m_f->pointDriveBoxAt(roots, selected); }
 
 private Q_SLOTS:
     void init() { m_f = std::make_unique<FrameFixture>(); }
