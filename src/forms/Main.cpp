@@ -245,6 +245,10 @@ void TMainForm::createScanControls()
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     LLB1->setFont(font);
+    QPalette black = LLB1->palette(); // black on the window colour, whatever the desktop's colours
+    black.setColor(QPalette::Text, platform::toQColor(clBlack));
+    black.setColor(QPalette::Base, platform::toQColor(clWindow));
+    LLB1->setPalette(black);
     LLB1->setItemHeight(14);
     LLB1->OnlyWhenFocused = true;
     LLB1->BackColor = clActiveBorder;

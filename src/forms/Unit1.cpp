@@ -34,8 +34,10 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     RE1->setFont(font);
+    // Navy text on the window colour it was chosen against, whatever the desktop's colours.
     QPalette palette = RE1->palette();
     palette.setColor(QPalette::Text, platform::toQColor(clNavy));
+    palette.setColor(QPalette::Base, platform::toQColor(clWindow));
     RE1->setPalette(palette);
     RE1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -12,7 +12,6 @@ SimpleStatusBar::SimpleStatusBar(QWidget *parent) : QStatusBar(parent), m_label(
     addWidget(m_label, 1);
     setFixedHeight(19);
     setSizeGripEnabled(false);
-    setFontColor(m_fontColor);
 }
 
 QString SimpleStatusBar::SimpleText() const
@@ -28,9 +27,20 @@ void SimpleStatusBar::setSimpleText(const QString &text)
 void SimpleStatusBar::setFontColor(TColor color)
 {
     m_fontColor = color;
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, toQColor(color));
-    m_label->setPalette(palette);
+    if (color == clWindowText) {
+        // Palettes without roles of their own: both follow the desktop's again.
+        m_label->setPalette(QPalette());
+        setPalette(QPalette());
+        setAutoFillBackground(false);
+        return;
+    }
+    QPalette text = m_label->palette();
+    text.setColor(QPalette::WindowText, toQColor(color));
+    m_label->setPalette(text);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, toQColor(clBtnFace));
+    setPalette(face);
+    setAutoFillBackground(true);
 }
 
 } // namespace platform
