@@ -1,11 +1,15 @@
 // At twice the scale every bitmap is drawn with each of its pixels as a whole 2 by 2 block:
-// integer scaling without smoothing, so that nothing is blurred.
+// integer scaling without smoothing, so that nothing is blurred; and the first sizes of the
+// windows fit a screen of 1600 by 1000 pixels, 800 by 500 at that scale.
 #include "FrameFixture.h"
 #include "components/QoruAdvLed.h"
+#include "platform/Application.h"
 #include "platform/SpeedButton.h"
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QScreen>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -31,7 +35,37 @@ class HiDpiTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void theScaleIsTwo() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+    void theScaleIsTwo()
+    {
+        QCOMPARE(qApp->devicePixelRatio(), 2.0);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(800, 500));
+    }
+
+    void theFirstFrameFitsTheScreen()
+    {
+        platform::initializeApplication();
+        TMainForm frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QRect available = frame.screen()->availableGeometry();
+        QVERIFY2(frame.width() <= available.width() && frame.height() <= available.height(),
+                 qPrintable(QStringLiteral("%1 by %2").arg(frame.width()).arg(frame.height())));
+    }
+
+    void aNewDocumentWindowFitsTheClientArea()
+    {
+        FrameFixture fixture;
+        fixture.frame().resize(560, 330);
+        QWidget *client = fixture.frame().ClientWindow()->viewport();
+        QTRY_VERIFY(client->width() < 429); // narrower than a document window's designed size
+        TEditForm *doc = fixture.open(fixture.file(QStringLiteral("a.ini"), "[a]\r\n"));
+        QVERIFY(doc);
+        QVERIFY2(client->rect().contains(doc->geometry()), qPrintable(QStringLiteral("%1 by %2 in %3 by %4")
+                                                                          .arg(doc->width())
+                                                                          .arg(doc->height())
+                                                                          .arg(client->width())
+                                                                          .arg(client->height())));
+    }
 
     void toolbarGlyphsEnabledAndDisabledAreCrisp()
     {
@@ -70,8 +104,16 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    // The scale applies from the start, as a user's environment would set it.
+    // The scale applies from the start, as a user's environment would set it, on a screen of
+    // 1600 by 1000 pixels.
     qputenv("QT_SCALE_FACTOR", "2");
+    QTemporaryFile screens;
+    if (!screens.open())
+        return 1;
+    screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
     QApplication application(argc, argv);
     HiDpiTest test;
     QTEST_SET_MAIN_SOURCE_PATH

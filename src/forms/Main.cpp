@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
 
 TMainForm *MainForm = nullptr;
@@ -45,7 +46,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
-    resize(900, 650); // the window system places it; this is only a roomy first size
+    // The window system places it; this is only a roomy first size, within the screen's free area.
+    QSize firstSize(900, 650);
+    if (const QScreen *screen = this->screen())
+        firstSize = firstSize.boundedTo(screen->availableGeometry().size());
+    resize(firstSize);
 
     m_clientWindow->setObjectName(QStringLiteral("ClientWindow"));
     m_clientWindow->setBackground(platform::toQColor(clAqua));

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -53,9 +54,15 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     connect(RE1, &QPlainTextEdit::textChanged, this, [this] { platform::guarded([this] { RE1Change(RE1); }); });
 
     // A new window takes a good part of the client area, as the window system's default
-    // placement would give it, and never less than its designed size.
+    // placement would give it, and no less than its designed size unless the client area, or
+    // the screen, is smaller than that.
     const QSize client = clientWindow->viewport()->size();
-    resize(qMax(429, client.width() * 2 / 3), qMax(215, client.height() * 2 / 3));
+    QSize firstSize(qMax(429, client.width() * 2 / 3), qMax(215, client.height() * 2 / 3));
+    if (clientWindow->isVisible())
+        firstSize = firstSize.boundedTo(client);
+    if (const QScreen *screen = clientWindow->screen())
+        firstSize = firstSize.boundedTo(screen->availableGeometry().size());
+    resize(firstSize);
     showIn(clientWindow);
     RE1->setFocus();
 }
