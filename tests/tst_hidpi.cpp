@@ -3,12 +3,16 @@
 // windows fit a screen of 1600 by 1000 pixels, 800 by 500 at that scale.
 #include "FrameFixture.h"
 #include "components/QoruAdvLed.h"
+#include "forms/About.h"
 #include "platform/Application.h"
+#include "platform/Resources.h"
 #include "platform/SpeedButton.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -65,6 +69,28 @@ private Q_SLOTS:
                                                                           .arg(doc->height())
                                                                           .arg(client->width())
                                                                           .arg(client->height())));
+    }
+
+    void theAboutBoxLogoIsCrisp()
+    {
+        // Stretched into its place without smoothing: every pixel shown is one of the logo's own.
+        const QImage logo = platform::loadBitmap(QStringLiteral("KOLVANELOGO")).convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> colours;
+        for (int y = 0; y < logo.height(); ++y) {
+            for (int x = 0; x < logo.width(); ++x)
+                colours.insert(logo.pixel(x, y));
+        }
+        TAboutBox dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shown = dialog.ProgramIcon->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), dialog.ProgramIcon->size() * 2);
+        int foreign = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                foreign += !colours.contains(shown.pixel(x, y));
+        }
+        QCOMPARE(foreign, 0);
     }
 
     void toolbarGlyphsEnabledAndDisabledAreCrisp()
