@@ -246,7 +246,6 @@ void TMainForm::createScanControls()
     dock->setTitleBarWidget(new QWidget(dock));
     LLB1 = new TLongListbox(dock);
     LLB1->setObjectName(QStringLiteral("LLB1"));
-    LLB1->setFixedWidth(164);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     LLB1->setFont(font);
@@ -261,6 +260,7 @@ void TMainForm::createScanControls()
     LLB1->OnDblClick = [this](QObject *sender) { LB1DblClick(sender); };
     dock->setWidget(LLB1);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
+    resizeDocks({dock}, {164}, Qt::Horizontal); // its designed width; its edge can be dragged
     setTabOrder(ScanButton, LLB1);
 
     TS1 = new TTreeScanner(this);
