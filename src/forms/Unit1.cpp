@@ -12,6 +12,7 @@
 #include "platform/SimpleStatusBar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -23,7 +24,7 @@
 TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 {
     setObjectName(QStringLiteral("EditForm"));
-    setWindowTitle(QStringLiteral("INI File"));
+    setCaption(QStringLiteral("INI File"));
 
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -114,7 +115,7 @@ void TEditForm::OpenFile(const platform::FilePath &path)
     const platform::TextFileContents contents = platform::loadTextFile(FFileName.native);
     m_format = contents.format;
     RE1->setPlainText(contents.text);
-    setWindowTitle(FFileName.display);
+    setCaption(FFileName.display);
     SetModified(false);
     FindSectionsClick(this);
 }
@@ -155,7 +156,28 @@ void TEditForm::SetFileName(const QString &path)
 void TEditForm::SetFileName(const platform::FilePath &path)
 {
     FFileName = path;
-    setWindowTitle(FFileName.display);
+    setCaption(FFileName.display);
+}
+
+void TEditForm::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    const QString name = caption.mid(caption.lastIndexOf(QLatin1Char('/')) + 1);
+    setWindowIconText(name.isEmpty() ? caption : name);
+    showCaption();
+}
+
+void TEditForm::showCaption()
+{
+    setWindowTitle(isMinimized() ? windowIconText() : m_caption);
+    setToolTip(isMinimized() ? m_caption : QString());
+}
+
+void TEditForm::changeEvent(QEvent *event)
+{
+    TMDIChild::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        showCaption();
 }
 
 QString TEditForm::EditorText() const

@@ -53,6 +53,11 @@ public:
     platform::FilePath filePath() const { return FFileName; }
     void SetFileName(const QString &path);
     void SetFileName(const platform::FilePath &path);
+    // The window's caption, "INI File" or the document's whole path. The title shows it whole,
+    // except while the window is minimised: then it shows the file's name, which tells the
+    // small title bars apart where the start of their paths would not.
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &caption);
 
     // The editor's whole text, one '\n' per line break; positions count as the editor does.
     QString EditorText() const;
@@ -77,13 +82,18 @@ public:
     // What the window's own Save As item does; the frame binds it to its Save As command.
     std::function<void(QObject *Sender)> OnSaveAs;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void createMenus();
     void addSectionItem(const QString &caption);
+    void showCaption();
 
     platform::FilePath FFileName;
     bool FModified = false;
     platform::TextFormat m_format;
+    QString m_caption;
 };
 
 // The question before a document is closed, "Save changes to <name>?", with Yes, No and
