@@ -213,6 +213,7 @@ void TMainForm::createStatusLine()
     font.setBold(true);
     SB1->label()->setFont(font);
     SB1->setFontColor(clNavy);
+    SB1->setAccessibleName(QStringLiteral("Status line"));
     setStatusBar(SB1);
 }
 
@@ -222,6 +223,8 @@ void TMainForm::createScanControls()
     DS1->setObjectName(QStringLiteral("DS1"));
     DS1->setGeometry(211, 5, 145, 19);
     DS1->OnDblClick = [this](QObject *sender) { scan1Click(sender); };
+    DS1->setAccessibleName(QStringLiteral("Drive"));
+    DS1->setAccessibleDescription(QStringLiteral("The drive to scan for INI files; a double-click scans it"));
 
     ScanButton = new QPushButton(QStringLiteral("Scan"), SpeedPanel);
     ScanButton->setObjectName(QStringLiteral("ScanButton"));
@@ -239,6 +242,8 @@ void TMainForm::createScanControls()
     ScanLed->setColorOff(clLime);
     ScanLed->setColorOn(clFuchsia);
     ScanLed->setLedType(ltSquare);
+    ScanLed->setAccessibleName(QStringLiteral("Scan indicator"));
+    ScanLed->setStateTexts(QStringLiteral("Scanning"), QStringLiteral("Idle"));
 
     auto *dock = new QDockWidget(this);
     dock->setObjectName(QStringLiteral("FoundFiles"));
@@ -258,6 +263,8 @@ void TMainForm::createScanControls()
     LLB1->BackColor = clActiveBorder;
     LLB1->TextColor = clBlue;
     LLB1->OnDblClick = [this](QObject *sender) { LB1DblClick(sender); };
+    LLB1->setAccessibleName(QStringLiteral("Found INI files"));
+    LLB1->setAccessibleDescription(QStringLiteral("A double-click on an entry, or Enter, opens that file"));
     dock->setWidget(LLB1);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     resizeDocks({dock}, {164}, Qt::Horizontal); // its designed width; its edge can be dragged

@@ -22,6 +22,8 @@ QString SimpleStatusBar::SimpleText() const
 void SimpleStatusBar::setSimpleText(const QString &text)
 {
     m_label->setText(text);
+    // A screen reader reads the line's text as its description and hears of every change.
+    setAccessibleDescription(text);
 }
 
 void SimpleStatusBar::setFontColor(TColor color)
