@@ -405,6 +405,84 @@ private Q_SLOTS:
                              "open/shown.ini 0\n");
     }
 
+    // A link that names a file the user may not examine, or no file at all, is left out on its own:
+    // the rest of its directory, sub-directories included, is still reported.
+    void aLinkThatCannotBeFollowedHidesOnlyItself_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("target in a folder the user may not search") << QByteArray("../locked/x.ini");
+        QTest::newRow("dangling") << QByteArray("missing.ini");
+        QTest::newRow("a loop") << QByteArray("trap.ini");
+        QTest::newRow("through a file") << QByteArray("a.ini/x.ini");
+    }
+
+    void aLinkThatCannotBeFollowedHidesOnlyItself()
+    {
+        QFETCH(QByteArray, target);
+        QVERIFY(makeReachable(m_dir->path()));
+        mkdir(QStringLiteral("t/sub"));
+        mkdir(QStringLiteral("locked"));
+        touch(QStringLiteral("t/a.ini"));
+        touch(QStringLiteral("t/sub/c.ini"));
+        touch(QStringLiteral("locked/x.ini"));
+        QCOMPARE(::symlink(target.constData(), QFile::encodeName(root() + QStringLiteral("t/trap.ini")).constData()),
+                 0);
+        QVERIFY(::chmod(QFile::encodeName(root() + QStringLiteral("locked")).constData(), 0700) == 0);
+
+        QByteArray output;
+        QString whyNot;
+        if (!runProbeAsNobody({QStringLiteral("scan"), root() + QStringLiteral("t")}, &output, &whyNot))
+            QSKIP(qPrintable(whyNot));
+        const QByteArray t = QFile::encodeName(root()) + "t/";
+        QCOMPARE(output, "D " + t + "\nF " + t + "a.ini 0\nD " + t + "sub/\nF " + t + "sub/c.ini 0\n");
+    }
+
+    // A directory that is replaced after its parent was read, by a link or by another directory
+    // (or whose parent is replaced by a link), is not followed: it looks empty.
+    void aDirectorySwappedBeforeItIsReadLooksEmpty_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::newRow("a link in its place") << QStringLiteral("link");
+        QTest::newRow("another directory in its place") << QStringLiteral("directory");
+        QTest::newRow("its parent replaced by a link") << QStringLiteral("parent");
+    }
+
+    void aDirectorySwappedBeforeItIsReadLooksEmpty()
+    {
+        QFETCH(QString, swap);
+        mkdir(QStringLiteral("tree/a/victim/deeper"));
+        touch(QStringLiteral("tree/a/victim/inside.ini"));
+        mkdir(QStringLiteral("elsewhere/victim/deeper"));
+        touch(QStringLiteral("elsewhere/bait.ini"));
+        touch(QStringLiteral("elsewhere/victim/bait.ini"));
+        const QByteArray r = QFile::encodeName(root());
+        const auto at = [&](const char *relative) { return QByteArray(r + relative); };
+
+        TTreeScanner scanner(nullptr);
+        scanner.setFileMask(QStringLiteral("*.ini"));
+        EventLog log(scanner, root());
+        auto record = scanner.OnDirectoryFound;
+        scanner.OnDirectoryFound = [&](QObject *sender) {
+            record(sender);
+            if (scanner.FileFoundNative() != at("tree/a/victim/"))
+                return;
+            if (swap == QLatin1String("link")) {
+                QCOMPARE(::rename(at("tree/a/victim"), at("tree/a/.old")), 0);
+                QCOMPARE(::symlink(at("elsewhere"), at("tree/a/victim")), 0);
+            } else if (swap == QLatin1String("directory")) {
+                QCOMPARE(::rename(at("tree/a/victim"), at("tree/a/.old")), 0);
+                QCOMPARE(::rename(at("elsewhere"), at("tree/a/victim")), 0);
+            } else {
+                QCOMPARE(::rename(at("tree/a"), at("tree/.old")), 0);
+                QCOMPARE(::symlink(at("elsewhere"), at("tree/a")), 0);
+            }
+        };
+        scanner.setInitialDirectory(root() + QStringLiteral("tree"));
+        scanner.Scan();
+        QCOMPARE(log.lines, QStringList({"dir R/tree/", "dir R/tree/a/", "dir R/tree/a/victim/",
+                                         "done R/tree/a/victim/", "done R/tree/a/victim/", "done R/tree/a/victim/"}));
+    }
+
     void wildcardsIgnoreCaseInEveryScript_data()
     {
         QTest::addColumn<QString>("mask");

@@ -75,11 +75,11 @@ void TTreeScanner::Scan()
         m_initialDirectory = QDir::currentPath();
     if (!m_initialDirectory.endsWith(QLatin1Char(platform::pathSeparator)))
         m_initialDirectory += QLatin1Char(platform::pathSeparator);
-    ScanDirectory(platform::nativePath(m_initialDirectory));
+    ScanDirectory(platform::nativePath(m_initialDirectory), nullptr);
     m_searchInProgress = false;
 }
 
-void TTreeScanner::ScanDirectory(const QByteArray &directory)
+void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected)
 {
     QCoreApplication::processEvents();
 
@@ -89,13 +89,15 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory)
     report(OnDirectoryFound);
 
     platform::DirectoryListing listing;
-    platform::readDirectory(directory, currentMask(), listing);
-    std::vector<QByteArray> subdirectories = std::move(listing.subdirectories);
+    platform::readDirectory(directory, expected, currentMask(), listing);
+    const std::uint64_t device = listing.self.device;
+    std::vector<platform::DirectoryListing::Subdirectory> subdirectories = std::move(listing.subdirectories);
     std::vector<platform::DirectoryListing::File> files = std::move(listing.files);
     sortByCollation(
         files, [](const platform::DirectoryListing::File &f) -> const QByteArray & { return f.name; }, m_collation);
     sortByCollation(
-        subdirectories, [](const QByteArray &name) -> const QByteArray & { return name; }, m_collation);
+        subdirectories, [](const platform::DirectoryListing::Subdirectory &d) -> const QByteArray & { return d.name; },
+        m_collation);
 
     for (const auto &file : files) {
         m_fileFound = directory + file.name;
@@ -106,10 +108,11 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory)
     files = {};
     m_fileSize = 0;
 
-    for (const QByteArray &name : subdirectories) {
-        const QByteArray path = directory + name + platform::pathSeparator;
+    for (const auto &subdirectory : subdirectories) {
+        const QByteArray path = directory + subdirectory.name + platform::pathSeparator;
         if (m_recursive) {
-            ScanDirectory(path);
+            const platform::DirectoryIdentity identity{device, subdirectory.inode};
+            ScanDirectory(path, &identity);
         } else {
             m_fileFound = path;
             m_fileFoundShownValid = false;

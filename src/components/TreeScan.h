@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/Collation.h"
+#include "platform/DirectoryReader.h"
 #include "platform/Wildcard.h"
 
 #include <QByteArray>
@@ -39,7 +40,8 @@ public:
     void Scan();
 
 private:
-    void ScanDirectory(const QByteArray &directory);
+    // expected: the identity that the directory had when its parent was read; none for the start.
+    void ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected);
     void report(const platform::TNotifyEvent &event);
     const platform::WildcardMask &currentMask();
 
