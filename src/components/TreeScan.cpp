@@ -8,10 +8,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <vector>
 
 namespace {
+
+// How many directories the read-ahead may be ahead of the walk.
+constexpr std::size_t readAheadDistance = 256;
 
 // Sorts names for the walk; each is decoded once for collation.
 template <typename Item, typename NameOf>
@@ -75,12 +79,32 @@ void TTreeScanner::Scan()
         m_initialDirectory = QDir::currentPath();
     if (!m_initialDirectory.endsWith(QLatin1Char(platform::pathSeparator)))
         m_initialDirectory += QLatin1Char(platform::pathSeparator);
-    ScanDirectory(platform::nativePath(m_initialDirectory), nullptr);
+    const QByteArray start = platform::nativePath(m_initialDirectory);
+
+    // The walk that this one interrupts, if any, resumes without read-ahead.
+    if (m_activeReadAhead)
+        m_activeReadAhead->stop();
+    std::unique_ptr<platform::ReadAhead> readAhead;
+    if (m_readAhead && m_recursive) {
+        readAhead = std::make_unique<platform::ReadAhead>(
+            start.toStdString(), platform::ReadAhead::helpersForThisMachine(), readAheadDistance);
+    }
+    // Cleared however the walk ends, before the read-ahead itself is stopped.
+    struct ActiveReadAhead
+    {
+        platform::ReadAhead *&active;
+        ~ActiveReadAhead() { active = nullptr; }
+    } active{m_activeReadAhead};
+    m_activeReadAhead = readAhead.get();
+
+    ScanDirectory(start, nullptr);
     m_searchInProgress = false;
 }
 
 void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected)
 {
+    if (m_activeReadAhead)
+        m_activeReadAhead->entered();
     QCoreApplication::processEvents();
 
     m_fileSize = 0;

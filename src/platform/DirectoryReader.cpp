@@ -46,20 +46,19 @@ bool directoryIsUnsearchable(int fd, const char *name)
 
 } // namespace
 
-int openDirectory(const QByteArray &path, bool nofollow)
+int openDirectory(const char *path, std::size_t length, bool nofollow)
 {
     // The path as the walk holds it, separator included, must fit the platform's limit.
     char name[PATH_MAX];
-    std::size_t length = std::size_t(path.size());
     if (length == 0 || length >= sizeof name) {
         errno = ENAMETOOLONG;
         return -1;
     }
     // A trailing separator would make the kernel follow a link in the last component, so
     // the name is opened without it (the root stays "/").
-    if (length > 1 && path.endsWith('/'))
+    if (length > 1 && path[length - 1] == '/')
         --length;
-    std::memcpy(name, path.constData(), length);
+    std::memcpy(name, path, length);
     name[length] = '\0';
     return ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0));
 }
@@ -86,7 +85,7 @@ void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, co
                    DirectoryListing &listing)
 {
     listing.clear();
-    const FileDescriptor dir(openDirectory(path, expected != nullptr));
+    const FileDescriptor dir(openDirectory(path.constData(), std::size_t(path.size()), expected != nullptr));
     if (dir.get() < 0)
         return;
     const int fd = dir.get();

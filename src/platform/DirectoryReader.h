@@ -62,7 +62,7 @@ void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, co
 
 // Opens the directory at path (ending in the separator) for reading, as readDirectory does;
 // with nofollow, the last component is never followed as a link. Returns -1 on failure.
-int openDirectory(const QByteArray &path, bool nofollow);
+int openDirectory(const char *path, std::size_t length, bool nofollow);
 
 // Hands out one open directory's entries, read from the kernel a buffer at a time.
 class DirectoryEntries final
