@@ -257,9 +257,9 @@ int main(int argc, char **argv)
     Found scannedOff, scannedOn, walked;
     long directories = 0;
     std::vector<Variant> variants = {
-        {"TTreeScanner, read-ahead off", [&] { directories = scanOnce(tree, false, scannedOff); }, {}},
-        {"TTreeScanner, read-ahead on", [&] { scanOnce(tree, true, scannedOn); }, {}},
-        {"minimal walker (the yardstick)", [&] { walkOnce(root, walked); }, {}},
+        {"TTreeScanner, read-ahead off", [&] { directories = scanOnce(tree, false, scannedOff); }, {}, {}},
+        {"TTreeScanner, read-ahead on", [&] { scanOnce(tree, true, scannedOn); }, {}, {}},
+        {"minimal walker (the yardstick)", [&] { walkOnce(root, walked); }, {}, {}},
     };
     const std::vector<Tool> tools = {
         {"find -xdev -iname '*.ini'", QStringLiteral("find"), {tree, "-xdev", "-iname", "*.ini"}, "findutils"},
@@ -271,7 +271,7 @@ int main(int argc, char **argv)
             std::printf("(%s missing: apt-get install %s)\n", qPrintable(tool.program), tool.package);
             continue;
         }
-        variants.push_back({tool.label, [&tool] { runQuiet(tool.program, tool.args); }, {}});
+        variants.push_back({tool.label, [&tool] { runQuiet(tool.program, tool.args); }, {}, {}});
     }
 
     std::printf("tree %s; %d interleaved runs each; %d processors for this process, %u read-ahead helpers\n",
