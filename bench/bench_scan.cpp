@@ -4,6 +4,7 @@
 // walker and find (under the same rules) find, counts the system calls per directory with
 // strace, and reports the peak memory of a scanner walk.
 //   quenvar_bench_scan TREE [RUNS] [--cold]
+//   quenvar_bench_scan TREE RUNS --quick   (the scanner without read-ahead and the walker alone)
 //   quenvar_bench_scan --once scanner|scanner-ahead|walker|none TREE [REPEAT]   (for strace, perf)
 #include "components/TreeScan.h"
 #include "platform/ReadAhead.h"
@@ -108,17 +109,25 @@ void timeInterleaved(std::vector<Variant> &variants, int runs, bool cold)
     }
 }
 
-// Wall time, with its range, and the walking thread's processor time, as medians and as
-// ratios to the walker's (the last variant's).
+// Per round, a variant's time over the walker's in the same round: a slow spell of this
+// shared machine then weighs on both sides of each ratio.
+double medianRatio(const std::vector<double> &times, const std::vector<double> &walker)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times.size() && i < walker.size(); ++i)
+        ratios.push_back(walker[i] > 0 ? times[i] / walker[i] : 0);
+    return median(ratios);
+}
+
+// Wall time (median and fastest run) and the medians of the per-round ratios to the walker,
+// for the wall time and for the walking thread's processor time.
 void printTimes(const char *title, const std::vector<Variant> &variants, const Variant &walker)
 {
-    std::printf("%s\n  %-36s %9s %7s %17s %9s %7s\n", title, "", "wall", "ratio", "range", "cpu", "ratio");
+    std::printf("%s\n  %-36s %9s %9s %8s %10s\n", title, "", "median", "fastest", "ratio", "cpu ratio");
     for (const Variant &v : variants) {
-        const double t = median(v.times);
-        const double c = median(v.cpu);
-        const auto [low, high] = std::minmax_element(v.times.begin(), v.times.end());
-        std::printf("  %-36s %7.3f s %6.2fx   (%.3f .. %.3f) %7.3f s %6.2fx\n", v.label.c_str(), t,
-                    t / median(walker.times), *low, *high, c, c / median(walker.cpu));
+        std::printf("  %-36s %7.3f s %7.3f s %7.2fx %9.2fx\n", v.label.c_str(), median(v.times),
+                    *std::min_element(v.times.begin(), v.times.end()), medianRatio(v.times, walker.times),
+                    medianRatio(v.cpu, walker.cpu));
     }
 }
 
@@ -228,6 +237,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line as soon as it is known, also into a file
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args.at(1) == QLatin1String("--once")) {
         const QString mode = args.at(2);
@@ -244,10 +254,12 @@ int main(int argc, char **argv)
         return 0;
     }
     const bool cold = args.contains(QStringLiteral("--cold"));
+    const bool quick = args.contains(QStringLiteral("--quick"));
     QStringList positional = args;
     positional.removeAll(QStringLiteral("--cold"));
+    positional.removeAll(QStringLiteral("--quick"));
     if (positional.size() < 2) {
-        std::fprintf(stderr, "usage: %s TREE [RUNS] [--cold]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TREE [RUNS] [--cold] [--quick]\n", argv[0]);
         return 2;
     }
     const QString tree = positional.at(1);
@@ -266,6 +278,13 @@ int main(int argc, char **argv)
         {"bfs -xdev -iname '*.ini'", QStringLiteral("bfs"), {tree, "-xdev", "-iname", "*.ini"}, "bfs"},
         {"fdfind -u -j1 -g -i '*.ini'", QStringLiteral("fdfind"), {"-u", "-j1", "-g", "-i", "*.ini", tree}, "fd-find"},
     };
+    if (quick) {
+        // The scanner without read-ahead against the walker alone, for a quick look at the ratio.
+        variants.erase(variants.begin() + 1);
+        timeInterleaved(variants, runs, false);
+        printTimes("warm cache", variants, variants[1]);
+        return 0;
+    }
     for (const Tool &tool : tools) {
         if (QStandardPaths::findExecutable(tool.program).isEmpty()) {
             std::printf("(%s missing: apt-get install %s)\n", qPrintable(tool.program), tool.package);

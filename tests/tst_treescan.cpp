@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "components/TreeScan.h"
 #include "platform/Exception.h"
+#include "platform/ReadAhead.h"
 #include "platform/Wildcard.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +50,52 @@ private:
 
     TTreeScanner &m_scanner;
     QString m_root;
+};
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Tells which of the watched directories have been opened, by anyone, since they were watched.
+class OpenedDirectories
+{
+public:
+    OpenedDirectories() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenedDirectories()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenedDirectories(const OpenedDirectories &) = delete;
+    OpenedDirectories &operator=(const OpenedDirectories &) = delete;
+
+    bool watch(const QString &path)
+    {
+        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+        if (wd >= 0)
+            m_paths.insert(wd, path);
+        return wd >= 0;
+    }
+    bool contains(const QString &path)
+    {
+        alignas(struct inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                if (event->len == 0) // the watched directory itself, not a file in it
+                    m_opened.insert(m_paths.value(event->wd));
+                at += ssize_t(sizeof(struct inotify_event) + event->len);
+            }
+        }
+        return m_opened.contains(path);
+    }
+
+private:
+    int m_fd;
+    QHash<int, QString> m_paths;
+    QSet<QString> m_opened;
 };
 
 } // namespace
@@ -246,7 +294,9 @@ private Q_SLOTS:
             ++files;
             throw Exception(QStringLiteral("Unable to insert a line"));
         };
+        const int threadsBefore = threadsOfThisProcess();
         QVERIFY_THROWS_EXCEPTION(Exception, scanner.Scan());
+        QCOMPARE(threadsOfThisProcess(), threadsBefore); // the read-ahead ended with the walk
         QCOMPARE(files, 1);
         QVERIFY(scanner.SearchInProgress());
         QCOMPARE(scanner.FileFound(), root() + QStringLiteral("a.ini"));
@@ -481,6 +531,113 @@ private Q_SLOTS:
         scanner.Scan();
         QCOMPARE(log.lines, QStringList({"dir R/tree/", "dir R/tree/a/", "dir R/tree/a/victim/",
                                          "done R/tree/a/victim/", "done R/tree/a/victim/", "done R/tree/a/victim/"}));
+    }
+
+    // The same tree, walked with and without read-ahead, while handlers change the parts not
+    // yet walked and start a nested scan: the same events in the same order, and no thread
+    // left behind (nor more than one scan's helpers during the nested scan).
+    void readAheadChangesNoEvent()
+    {
+        const auto makeTree = [this](const QString &base) {
+            for (int t = 0; t < 6; ++t) {
+                for (int s = 0; s < 4; ++s) {
+                    for (int u = 0; u < 4; ++u) {
+                        const QString d = QStringLiteral("%1/t%2/s%3/u%4").arg(base).arg(t).arg(s).arg(u);
+                        mkdir(d);
+                        touch(d + QStringLiteral("/a.ini"), QByteArray(t + s + u, 'x'));
+                        touch(d + QStringLiteral("/B.INI"));
+                        touch(d + QStringLiteral("/c.txt"));
+                    }
+                    touch(QStringLiteral("%1/t%2/s%3/x.ini").arg(base).arg(t).arg(s));
+                }
+                mkdir(QStringLiteral("%1/t%2/.hidden").arg(base).arg(t));
+                touch(QStringLiteral("%1/t%2/.hidden/h.ini").arg(base).arg(t));
+                QCOMPARE(::symlink("..", QFile::encodeName(QStringLiteral("%1%2/t%3/up").arg(root(), base).arg(t))), 0);
+            }
+        };
+        const auto walk = [this](const QString &base, bool readAhead, int *mostThreadsWhileNested) {
+            TTreeScanner scanner(nullptr);
+            scanner.setReadAhead(readAhead);
+            scanner.setFileMask(QStringLiteral("*.ini"));
+            EventLog log(scanner, root() + base + QLatin1Char('/'));
+            const auto recordFile = scanner.OnFileFound;
+            const auto recordDirectory = scanner.OnDirectoryFound;
+            bool nested = false;
+            scanner.OnFileFound = [&](QObject *sender) {
+                recordFile(sender);
+                if (scanner.FileFound().endsWith(base + QStringLiteral("/t1/s0/x.ini"))) {
+                    touch(base + QStringLiteral("/t4/s2/u1/new.ini"));
+                    QVERIFY(QDir(root() + base + QStringLiteral("/t5/s3")).removeRecursively());
+                    QVERIFY(QFile::rename(root() + base + QStringLiteral("/t3/s0"),
+                                          root() + base + QStringLiteral("/t3/s9")));
+                }
+            };
+            scanner.OnDirectoryFound = [&](QObject *sender) {
+                recordDirectory(sender);
+                *mostThreadsWhileNested = qMax(*mostThreadsWhileNested, nested ? threadsOfThisProcess() : 0);
+                if (!nested && scanner.FileFound().endsWith(base + QStringLiteral("/t2/"))) {
+                    nested = true;
+                    scanner.setInitialDirectory(root() + base + QStringLiteral("/t0/s1"));
+                    scanner.Scan();
+                }
+            };
+            scanner.setInitialDirectory(root() + base);
+            scanner.Scan();
+            return log.lines;
+        };
+        makeTree(QStringLiteral("on"));
+        makeTree(QStringLiteral("off"));
+        const int threadsBefore = threadsOfThisProcess();
+        int mostThreads = 0;
+        int ignored = 0;
+        const QStringList withReadAhead = walk(QStringLiteral("on"), true, &mostThreads);
+        QCOMPARE(threadsOfThisProcess(), threadsBefore);
+        const QStringList without = walk(QStringLiteral("off"), false, &ignored);
+        QCOMPARE(withReadAhead, without);
+        QVERIFY(withReadAhead.contains(QStringLiteral("file R/t4/s2/u1/new.ini 0")));
+        QVERIFY(!withReadAhead.join(QLatin1Char(' ')).contains(QLatin1String("t5/s3")));
+        QVERIFY(mostThreads <= threadsBefore + int(platform::ReadAhead::helpersForThisMachine()));
+    }
+
+    // The helpers read what the walk will read and nothing else: no hidden directory, no
+    // link, no other file system, and no more than the distance ahead of the walk.
+    void readAheadKeepsToTheWalksRules()
+    {
+        mkdir(QStringLiteral("start/a/b"));
+        mkdir(QStringLiteral("start/.hidden"));
+        mkdir(QStringLiteral("start/zz/last"));
+        mkdir(QStringLiteral("start/mnt"));
+        mkdir(QStringLiteral("outside"));
+        QCOMPARE(::symlink("../outside", QFile::encodeName(root() + QStringLiteral("start/link")).constData()), 0);
+        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("start/mnt"));
+        const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ::umount(mountPoint.constData());
+        });
+
+        OpenedDirectories opened;
+        for (const char *d : {"start/a/b", "start/zz/last", "start/.hidden", "start/mnt", "outside"})
+            QVERIFY(opened.watch(root() + QLatin1String(d)));
+        {
+            platform::ReadAhead readAhead(QFile::encodeName(root() + QStringLiteral("start/")).toStdString(), 1, 100);
+            QTRY_VERIFY(opened.contains(root() + QStringLiteral("start/zz/last")));
+        }
+        QVERIFY(opened.contains(root() + QStringLiteral("start/a/b")));
+        QVERIFY(!opened.contains(root() + QStringLiteral("start/.hidden")));
+        QVERIFY(!mounted || !opened.contains(root() + QStringLiteral("start/mnt")));
+        QVERIFY(!opened.contains(root() + QStringLiteral("outside")));
+
+        mkdir(QStringLiteral("chain/c1/c2/c3/c4"));
+        for (const char *d : {"chain/c1", "chain/c1/c2", "chain/c1/c2/c3/c4"})
+            QVERIFY(opened.watch(root() + QLatin1String(d)));
+        platform::ReadAhead readAhead(QFile::encodeName(root() + QStringLiteral("chain/")).toStdString(), 2, 2);
+        QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1")));
+        QTest::qWait(50);
+        QVERIFY(!opened.contains(root() + QStringLiteral("chain/c1/c2")));
+        for (int i = 0; i < 3; ++i)
+            readAhead.entered();
+        QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1/c2/c3/c4")));
     }
 
     void wildcardsIgnoreCaseInEveryScript_data()

@@ -10,12 +10,17 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace platform {
 namespace {
+
+// How many directories ahead of the walk must be found in memory, one after the other,
+// before the helpers conclude that the tree is cached and end.
+constexpr unsigned cachedRunToRetire = 64;
 
 // The helpers' order of names: close to the walk's collation for the common names and
 // cheap, with no locale. Where it differs, the helpers read a little out of the walk's order.
@@ -93,7 +98,7 @@ void ReadAhead::help()
         std::vector<Pending> found;
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            if (m_stopping)
+            if (m_stopping || m_retired)
                 return;
             if (m_pending.empty()) {
                 m_wake.wait(lock); // until another helper finds more, or the end
@@ -114,9 +119,19 @@ void ReadAhead::help()
             lock.unlock();
 
             found.clear();
+            struct rusage before, after;
+            ::getrusage(RUSAGE_THREAD, &before);
             readOne(next, found);
+            ::getrusage(RUSAGE_THREAD, &after);
+            const bool fromCache = after.ru_inblock == before.ru_inblock;
 
             lock.lock();
+            // Directories ahead of the walk that were all in memory already: the cache is warm,
+            // the walk is not waiting for the disk, and helpers would only compete with it.
+            if (!fromCache)
+                m_cachedInARow = 0;
+            else if (m_taken > m_entered.load() && ++m_cachedInARow >= cachedRunToRetire)
+                m_retired = true;
             for (Pending &directory : found) {
                 m_pending.push_back(std::move(directory));
                 std::push_heap(m_pending.begin(), m_pending.end(), Later());

@@ -16,7 +16,8 @@ namespace platform {
 // will enter next, at most a given number of directories ahead of it, as the walk will read
 // them: opened without following a link and checked to be the directory that its parent
 // listed, its entries read, each sub-directory's status looked up. The kernel keeps what
-// they read, so the walk finds it in memory instead of waiting for the disk.
+// they read, so the walk finds it in memory instead of waiting for the disk. When everything
+// they read ahead is in memory already, they end early: a cached tree needs no help.
 //
 // The helpers hand nothing back and change nothing: the walk still reads every directory
 // itself, in its own order. They keep to the same rules as the walk (no hidden directory,
@@ -65,7 +66,8 @@ private:
     std::condition_variable m_wake;
     std::vector<Pending> m_pending; // a heap, soonest first
     std::size_t m_taken = 0;
-    unsigned m_busy = 0;
+    unsigned m_cachedInARow = 0;
+    bool m_retired = false; // the tree is in memory: no more reading ahead
     bool m_stopping = false;
 
     std::atomic<std::size_t> m_entered{0};
