@@ -4,7 +4,7 @@
 // walker and find (under the same rules) find, counts the system calls per directory with
 // strace, and reports the peak memory of a scanner walk.
 //   quenvar_bench_scan TREE [RUNS] [--cold]
-//   quenvar_bench_scan TREE RUNS --quick   (the scanner without read-ahead and the walker alone)
+//   quenvar_bench_scan TREE RUNS --quick   (warm: the scanner and the walker alone)
 //   quenvar_bench_scan --once scanner|scanner-ahead|walker|none TREE [REPEAT]   (for strace, perf)
 #include "components/TreeScan.h"
 #include "platform/ReadAhead.h"
@@ -279,10 +279,9 @@ int main(int argc, char **argv)
         {"fdfind -u -j1 -g -i '*.ini'", QStringLiteral("fdfind"), {"-u", "-j1", "-g", "-i", "*.ini", tree}, "fd-find"},
     };
     if (quick) {
-        // The scanner without read-ahead against the walker alone, for a quick look at the ratio.
-        variants.erase(variants.begin() + 1);
+        // The scanner against the walker alone, warm, for a quick look at the ratios.
         timeInterleaved(variants, runs, false);
-        printTimes("warm cache", variants, variants[1]);
+        printTimes("warm cache", variants, variants[2]);
         return 0;
     }
     for (const Tool &tool : tools) {

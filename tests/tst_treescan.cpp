@@ -413,22 +413,41 @@ private Q_SLOTS:
         QCOMPARE(runCommand(QStringLiteral("rm"), {QStringLiteral("-rf"), m_dir->path()}), 0);
     }
 
+    void anotherFileSystemMountedInsideIsNotEntered_data()
+    {
+        QTest::addColumn<QString>("mountAt");
+        QTest::addColumn<QString>("startThroughLinkTo");
+        QTest::newRow("a plain name") << QStringLiteral("mnt") << QString();
+        QTest::newRow("a name with a space") << QStringLiteral("mnt two") << QString();
+        QTest::newRow("deeper, the start reached through a link") << QStringLiteral("d/sub/mnt") << QStringLiteral("d");
+    }
+
     void anotherFileSystemMountedInsideIsNotEntered()
     {
+        QFETCH(QString, mountAt);
+        QFETCH(QString, startThroughLinkTo);
         if (::geteuid() != 0)
             QSKIP("needs root to mount a tmpfs inside the tree");
-        mkdir(QStringLiteral("mnt"));
-        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("mnt"));
+        mkdir(mountAt);
+        const QByteArray mountPoint = QFile::encodeName(root() + mountAt);
         if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("cannot mount a tmpfs here");
-        touch(QStringLiteral("mnt/elsewhere.ini"));
-        touch(QStringLiteral("here.ini"));
+        const auto unmount = qScopeGuard([&] { ::umount(mountPoint.constData()); });
+        touch(mountAt + QStringLiteral("/elsewhere.ini"));
+        mkdir(mountAt + QStringLiteral("/below"));
+        QString start = root();
+        if (!startThroughLinkTo.isEmpty()) {
+            QCOMPARE(::symlink(QFile::encodeName(root() + startThroughLinkTo).constData(),
+                               QFile::encodeName(root() + QStringLiteral("via")).constData()),
+                     0);
+            start = root() + QStringLiteral("via/");
+        }
+        touch(QString(start + QStringLiteral("here.ini")).mid(root().size()));
         TTreeScanner scanner(nullptr);
         scanner.setFileMask(QStringLiteral("*.ini"));
-        const QStringList events = scan(scanner);
-        ::umount(mountPoint.constData());
-        QCOMPARE(foundFiles(events), QStringList(QStringLiteral("R/here.ini")));
-        QVERIFY(!events.contains(QStringLiteral("dir R/mnt/")));
+        const QStringList events = scan(scanner, start);
+        QCOMPARE(foundFiles(events), QStringList(QStringLiteral("R/") + start.mid(root().size()) + "here.ini"));
+        QVERIFY(!events.join(QLatin1Char(' ')).contains(QLatin1String("mnt")));
     }
 
     void directoriesThatCannotBeReadOrSearchedLookEmpty()

@@ -4,6 +4,7 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/NativePath.h"
+#include "platform/VolumeLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,11 +98,13 @@ void TTreeScanner::Scan()
     } active{m_activeReadAhead};
     m_activeReadAhead = readAhead.get();
 
-    ScanDirectory(start, nullptr);
+    const platform::VolumeLayout layout(start);
+    ScanDirectory(start, nullptr, layout);
     m_searchInProgress = false;
 }
 
-void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected)
+void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected,
+                                 const platform::VolumeLayout &layout)
 {
     if (m_activeReadAhead)
         m_activeReadAhead->entered();
@@ -113,7 +116,7 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::Di
     report(OnDirectoryFound);
 
     platform::DirectoryListing listing;
-    platform::readDirectory(directory, expected, currentMask(), listing);
+    platform::readDirectory(directory, expected, currentMask(), &layout, listing);
     const std::uint64_t device = listing.self.device;
     std::vector<platform::DirectoryListing::Subdirectory> subdirectories = std::move(listing.subdirectories);
     std::vector<platform::DirectoryListing::File> files = std::move(listing.files);
@@ -136,7 +139,7 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::Di
         const QByteArray path = directory + subdirectory.name + platform::pathSeparator;
         if (m_recursive) {
             const platform::DirectoryIdentity identity{device, subdirectory.inode};
-            ScanDirectory(path, &identity);
+            ScanDirectory(path, &identity, layout);
         } else {
             m_fileFound = path;
             m_fileFoundShownValid = false;

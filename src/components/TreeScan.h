@@ -6,6 +6,10 @@
 #include "platform/Collation.h"
 #include "platform/DirectoryReader.h"
 #include "platform/ReadAhead.h"
+
+namespace platform {
+class VolumeLayout;
+}
 #include "platform/Wildcard.h"
 
 #include <QByteArray>
@@ -46,7 +50,8 @@ public:
 
 private:
     // expected: the identity that the directory had when its parent was read; none for the start.
-    void ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected);
+    void ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected,
+                       const platform::VolumeLayout &layout);
     void report(const platform::TNotifyEvent &event);
     const platform::WildcardMask &currentMask();
 

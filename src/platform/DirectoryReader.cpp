@@ -2,6 +2,8 @@
 // what matters is stat'ed: sub-directories (for their device) and matching names.
 #include "platform/DirectoryReader.h"
 
+#include "platform/VolumeLayout.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -82,7 +84,7 @@ bool DirectoryEntries::next(Entry &entry)
 }
 
 void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, const WildcardMask &mask,
-                   DirectoryListing &listing)
+                   const VolumeLayout *layout, DirectoryListing &listing)
 {
     listing.clear();
     const FileDescriptor dir(openDirectory(path.constData(), std::size_t(path.size()), expected != nullptr));
@@ -96,6 +98,10 @@ void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, co
     if (expected && self != *expected)
         return; // not the directory that its parent held: never walk into it
     listing.self = self;
+    // In a directory that may be searched, on a volume whose entries tell their type and
+    // inode, a sub-directory needs no look of its own: its own status, when the walk opens
+    // it, is checked against what is recorded here.
+    const bool fromEntries = layout && layout->entriesSuffice() && layout->maySearch(st);
 
     // A directory that can be listed but not searched gives no trustworthy entries at all,
     // so a denied look at one entry empties the whole listing.
@@ -119,6 +125,11 @@ void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, co
         if (type == DT_DIR) {
             if (name[0] == '.')
                 continue; // hidden
+            if (fromEntries && !statted) {
+                if (!layout->isMountPoint(self, name))
+                    listing.subdirectories.push_back({QByteArray(name), entry.inode});
+                continue;
+            }
             if (!statted && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == EACCES)
                     return listing.clear();

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+class VolumeLayout;
+
 // Which directory a path named when its parent was read: the walk checks it on opening.
 struct DirectoryIdentity
 {
@@ -57,8 +59,11 @@ struct DirectoryListing
 // With expected set, the last component of the path is never followed as a link, and a
 // directory that is not the expected one (swapped since its parent was read) also reads as
 // empty. Without it (the start of a walk) the path may lead through links.
+//
+// With a layout whose entries suffice, sub-directories are taken from the listing (their
+// type and inode number) without a look at each; otherwise each is looked up.
 void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, const WildcardMask &mask,
-                   DirectoryListing &listing);
+                   const VolumeLayout *layout, DirectoryListing &listing);
 
 // Opens the directory at path (ending in the separator) for reading, as readDirectory does;
 // with nofollow, the last component is never followed as a link. Returns -1 on failure.
