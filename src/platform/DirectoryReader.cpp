@@ -15,11 +15,6 @@
 namespace platform {
 namespace {
 
-bool isDotOrDotDot(const char *name)
-{
-    return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]));
-}
-
 class FileDescriptor final
 {
 public:
@@ -65,22 +60,11 @@ int openDirectory(const char *path, std::size_t length, bool nofollow)
     return ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0));
 }
 
-bool DirectoryEntries::next(Entry &entry)
+bool DirectoryEntries::refill()
 {
-    for (;;) {
-        if (m_position >= m_size) {
-            m_size = ::getdents64(m_fd, m_buffer, sizeof m_buffer);
-            m_position = 0;
-            if (m_size <= 0)
-                return false; // the end, or a failure part-way
-        }
-        const auto *raw = reinterpret_cast<const struct dirent64 *>(m_buffer + m_position);
-        m_position += raw->d_reclen;
-        if (isDotOrDotDot(raw->d_name))
-            continue;
-        entry = {raw->d_name, raw->d_ino, raw->d_type};
-        return true;
-    }
+    m_size = ::getdents64(m_fd, m_buffer, sizeof m_buffer);
+    m_position = 0;
+    return m_size > 0; // false at the end, or on a failure part-way
 }
 
 void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, const WildcardMask &mask,

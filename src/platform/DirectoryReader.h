@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <dirent.h>
 #include <vector>
 
 namespace platform {
@@ -84,9 +85,24 @@ public:
         unsigned char type; // DT_DIR, DT_REG, DT_LNK, ... or DT_UNKNOWN
     };
     // The next entry; false at the end, or when reading fails part-way.
-    bool next(Entry &entry);
+    bool next(Entry &entry)
+    {
+        for (;;) {
+            if (m_position >= m_size && !refill())
+                return false;
+            const auto *raw = reinterpret_cast<const struct dirent64 *>(m_buffer + m_position);
+            m_position += raw->d_reclen;
+            const char *name = raw->d_name;
+            if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))
+                continue;
+            entry = {name, raw->d_ino, raw->d_type};
+            return true;
+        }
+    }
 
 private:
+    bool refill();
+
     int m_fd;
     long m_size = 0;
     long m_position = 0;

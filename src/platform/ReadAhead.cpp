@@ -89,7 +89,7 @@ unsigned ReadAhead::helpersForThisMachine()
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     const int count = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    return unsigned(std::clamp(count - 1, 0, 4));
+    return unsigned(std::clamp(count, 1, 4));
 }
 
 void ReadAhead::help()

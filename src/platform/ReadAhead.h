@@ -40,8 +40,8 @@ public:
     // Ends the helpers and waits for them. Safe to call more than once.
     void stop();
 
-    // The helpers worth having here: one fewer than the processors this process may run on
-    // (the walk needs one of them), at most four.
+    // The helpers worth having here: as many as the processors this process may run on, at
+    // most four. They mostly wait for the disk, and on a cached tree they end early.
     static unsigned helpersForThisMachine();
 
 private:
