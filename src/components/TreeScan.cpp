@@ -10,6 +10,7 @@
 #include <QDir>
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <numeric>
 #include <vector>
 
@@ -38,6 +39,22 @@ void sortByCollation(std::vector<Item> &items, NameOf nameOf, const platform::Na
     for (std::size_t i : order)
         sorted.push_back(std::move(items[i]));
     items.swap(sorted);
+}
+
+// For a mask such as "*.ini": the ASCII suffix in lower case, which the read-ahead can match
+// without the mask itself; empty for any other mask.
+std::string asciiSuffixOf(const QString &mask)
+{
+    if (mask.size() < 2 || mask.at(0) != QLatin1Char('*'))
+        return std::string();
+    std::string suffix;
+    for (const QChar c : QStringView(mask).mid(1)) {
+        if (c.unicode() >= 0x80 || c == QLatin1Char('*') || c == QLatin1Char('?'))
+            return std::string();
+        suffix.push_back(char(QChar::toLower(c.unicode())));
+    }
+    // "*.*" and a trailing ".*" match names that do not end in that suffix.
+    return suffix.size() >= 2 && suffix.compare(suffix.size() - 2, 2, ".*") == 0 ? std::string() : suffix;
 }
 
 } // namespace
@@ -87,8 +104,9 @@ void TTreeScanner::Scan()
         m_activeReadAhead->stop();
     std::unique_ptr<platform::ReadAhead> readAhead;
     if (m_readAhead && m_recursive) {
-        readAhead = std::make_unique<platform::ReadAhead>(
-            start.toStdString(), platform::ReadAhead::helpersForThisMachine(), readAheadDistance);
+        readAhead =
+            std::make_unique<platform::ReadAhead>(start.toStdString(), platform::ReadAhead::helpersForThisMachine(),
+                                                  readAheadDistance, asciiSuffixOf(m_fileMask));
     }
     // Cleared however the walk ends, before the read-ahead itself is stopped.
     struct ActiveReadAhead

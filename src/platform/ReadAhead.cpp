@@ -40,8 +40,9 @@ void appendRank(std::string &order, std::uint32_t rank)
 
 } // namespace
 
-ReadAhead::ReadAhead(const std::string &start, unsigned helpers, std::size_t distance)
-    : m_distance(std::max<std::size_t>(distance, 1))
+ReadAhead::ReadAhead(const std::string &start, unsigned helpers, std::size_t distance,
+                     const std::string &matchingSuffix)
+    : m_distance(std::max<std::size_t>(distance, 1)), m_matchingSuffix(matchingSuffix)
 {
     struct stat st;
     if (helpers == 0 || ::stat(start.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -144,6 +145,15 @@ void ReadAhead::help()
     }
 }
 
+bool ReadAhead::matches(const char *name) const
+{
+    if (m_matchingSuffix.empty())
+        return false;
+    const std::size_t length = std::strlen(name);
+    return length >= m_matchingSuffix.size() &&
+           ::strcasecmp(name + length - m_matchingSuffix.size(), m_matchingSuffix.c_str()) == 0;
+}
+
 void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found) const
 {
     // The start may be reached through links, as the walk's is; nothing below it is.
@@ -156,6 +166,10 @@ void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found) c
         DirectoryEntries entries(fd);
         DirectoryEntries::Entry entry;
         while (entries.next(entry)) {
+            if ((entry.type == DT_REG || entry.type == DT_LNK) && matches(entry.name)) {
+                ::fstatat(fd, entry.name, &st, 0); // the walk will want its size
+                continue;
+            }
             if ((entry.type != DT_DIR && entry.type != DT_UNKNOWN) || entry.name[0] == '.')
                 continue;
             if (::fstatat(fd, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&

@@ -15,7 +15,7 @@ namespace platform {
 // While it lives, helper threads read the directories that a depth-first walk from start
 // will enter next, at most a given number of directories ahead of it, as the walk will read
 // them: opened without following a link and checked to be the directory that its parent
-// listed, its entries read, each sub-directory's status looked up. The kernel keeps what
+// listed, its entries read, each sub-directory's status looked up (and a matching file's). The kernel keeps what
 // they read, so the walk finds it in memory instead of waiting for the disk. When everything
 // they read ahead is in memory already, they end early: a cached tree needs no help.
 //
@@ -28,8 +28,11 @@ class ReadAhead final
 public:
     // start: the walk's start directory (native bytes, ending in the separator); helpers:
     // how many threads (none starts nothing); distance: how many directories, counted in the
-    // order the helpers take them, they may be ahead of the walk.
-    ReadAhead(const std::string &start, unsigned helpers, std::size_t distance);
+    // order the helpers take them, they may be ahead of the walk; matchingSuffix: where the
+    // walk's mask is "*" and a suffix of ASCII characters, that suffix in lower case, so that
+    // the helpers also look up the files the walk will report (empty: files are not looked up).
+    ReadAhead(const std::string &start, unsigned helpers, std::size_t distance,
+              const std::string &matchingSuffix = std::string());
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
@@ -58,8 +61,10 @@ private:
 
     void help();
     void readOne(const Pending &directory, std::vector<Pending> &found) const;
+    bool matches(const char *name) const;
 
     const std::size_t m_distance;
+    const std::string m_matchingSuffix;
     std::uint64_t m_device = 0; // the start's file system; set before the helpers start
 
     std::mutex m_mutex;

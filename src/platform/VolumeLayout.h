@@ -33,7 +33,9 @@ public:
     bool isMountPoint(const DirectoryIdentity &holder, const char *name) const;
 
     // Whether the mode of a directory lets this process search it. When it says no, the
-    // caller looks at each entry instead, which tells for sure.
+    // caller looks at each entry instead, which tells for sure. (An access list that denies
+    // what the mode allows is not seen here: the sub-directories of such a directory are
+    // reported and then look empty, as they cannot be opened.)
     bool maySearch(const struct stat &directory) const;
 
 private:
