@@ -14,6 +14,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -21,49 +22,108 @@ namespace bench {
 
 using Found = std::vector<std::pair<std::string, std::int32_t>>;
 
-// The yardstick: the same walk written as plainly as possible with POSIX calls.
-inline bool iniName(const char *name)
+// The yardstick: the same walk with as little as POSIX allows. Each directory is opened
+// relative to its parent (kept open below it), read with getdents64, typed by d_type, and
+// stat'ed only where the rules need it: a sub-directory for its device (mount points are
+// not entered), a matching name for its size (and to follow a link). Names are sorted by
+// strcasecmp, the cheapest stand-in for the scanner's collation.
+inline bool iniName(const char *name, std::size_t n)
 {
-    const std::size_t n = std::strlen(name);
     return n >= 4 && strcasecmp(name + n - 4, ".ini") == 0;
 }
 
-inline bool caseLess(const std::string &a, const std::string &b)
+class MinimalWalker
 {
-    const int c = strcasecmp(a.c_str(), b.c_str());
-    return c != 0 ? c < 0 : a < b;
-}
+public:
+    // Walks the tree at root (ending in "/"), appending every match; returns the number of
+    // directories read.
+    long walk(const std::string &root, Found &found)
+    {
+        m_found = &found;
+        m_directories = 0;
+        m_path = root;
+        const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat self;
+        if (fd >= 0 && ::fstat(fd, &self) == 0)
+            walkOpen(fd, self.st_dev);
+        else if (fd >= 0)
+            ::close(fd);
+        return m_directories;
+    }
 
-inline void plainWalk(const std::string &dir, Found &found)
-{
-    std::vector<std::string> subdirs;
-    std::vector<std::pair<std::string, std::int32_t>> files;
-    if (DIR *d = ::opendir(dir.c_str())) {
-        const int fd = ::dirfd(d);
-        struct stat self, st;
-        ::fstat(fd, &self);
-        while (const dirent *e = ::readdir(d)) {
-            const char *name = e->d_name;
-            if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))
-                continue;
-            if (e->d_type == DT_DIR) {
-                if (name[0] != '.' && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == self.st_dev)
-                    subdirs.emplace_back(name);
-            } else if ((e->d_type == DT_REG || e->d_type == DT_LNK) && iniName(name)) {
-                if (::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode))
-                    files.emplace_back(name, std::int32_t(st.st_size));
+private:
+    struct Name
+    {
+        std::size_t offset;
+        std::size_t length;
+        std::int32_t size;
+    };
+
+    void walkOpen(int fd, dev_t device)
+    {
+        ++m_directories;
+        std::string names;
+        std::vector<Name> subdirs, files;
+        for (;;) {
+            const long n = ::getdents64(fd, m_buffer, sizeof m_buffer);
+            if (n <= 0)
+                break;
+            for (long at = 0; at < n;) {
+                const auto *e = reinterpret_cast<const struct dirent64 *>(m_buffer + at);
+                at += e->d_reclen;
+                const char *name = e->d_name;
+                if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))
+                    continue;
+                struct stat st;
+                if (e->d_type == DT_DIR) {
+                    if (name[0] != '.' && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device)
+                        subdirs.push_back(keep(names, name, std::strlen(name), 0));
+                } else if (e->d_type == DT_REG || e->d_type == DT_LNK) {
+                    const std::size_t length = std::strlen(name);
+                    if (iniName(name, length) && ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode))
+                        files.push_back(keep(names, name, length, std::int32_t(st.st_size)));
+                }
             }
         }
-        ::closedir(d);
+        const auto less = [&](const Name &a, const Name &b) {
+            const char *x = names.data() + a.offset, *y = names.data() + b.offset;
+            const int c = strcasecmp(x, y);
+            return c != 0 ? c < 0 : std::strcmp(x, y) < 0;
+        };
+        std::sort(files.begin(), files.end(), less);
+        std::sort(subdirs.begin(), subdirs.end(), less);
+        for (const Name &f : files)
+            m_found->emplace_back(m_path + (names.data() + f.offset), f.size);
+        for (const Name &d : subdirs) {
+            const char *name = names.data() + d.offset;
+            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0)
+                continue;
+            const std::size_t length = m_path.size();
+            m_path.append(name, d.length).push_back('/');
+            walkOpen(child, device);
+            m_path.resize(length);
+        }
+        ::close(fd);
     }
-    std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) { return caseLess(a.first, b.first); });
-    std::sort(subdirs.begin(), subdirs.end(), caseLess);
-    for (auto &f : files)
-        found.emplace_back(dir + f.first, f.second);
-    files.clear();
-    files.shrink_to_fit();
-    for (const auto &s : subdirs)
-        plainWalk(dir + s + "/", found);
+
+    static Name keep(std::string &names, const char *name, std::size_t length, std::int32_t size)
+    {
+        const Name kept{names.size(), length, size};
+        names.append(name, length + 1);
+        return kept;
+    }
+
+    Found *m_found = nullptr;
+    long m_directories = 0;
+    std::string m_path;
+    alignas(8) char m_buffer[32768];
+};
+
+inline long plainWalk(const std::string &root, Found &found)
+{
+    static MinimalWalker walker;
+    return walker.walk(root, found);
 }
 
 inline double median(std::vector<double> v)

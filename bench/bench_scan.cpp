@@ -1,28 +1,29 @@
-// Times the tree scanner against a plain POSIX walker with the same rules (the yardstick),
-// GNU find, bfs and fd, side by side on a warm cache, and checks that the scanner finds
-// exactly what find finds under the same rules.
-//   quenvar_bench_scan TREE [RUNS]
-//   quenvar_bench_scan --scanner-only TREE   (one counting walk; for the peak-memory figure)
+// Times the tree scanner, with its read-ahead on and off, against the minimal walker (the
+// yardstick), GNU find, bfs and fd: interleaved runs, medians, on a warm cache and, where the
+// page cache may be dropped, on a cold one. Checks that the scanner finds exactly what the
+// walker and find (under the same rules) find, counts the system calls per directory with
+// strace, and reports the peak memory of a scanner walk.
+//   quenvar_bench_scan TREE [RUNS] [--cold]
+//   quenvar_bench_scan TREE RUNS --quick   (warm: the scanner and the walker alone)
+//   quenvar_bench_scan --once scanner|scanner-ahead|walker|none TREE [REPEAT]   (for strace, perf)
 #include "components/TreeScan.h"
-#include "platform/NativePath.h"
+#include "platform/ReadAhead.h"
 
 #include "Bench.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
-#include <strings.h>
+#include <sched.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +31,113 @@
 namespace {
 
 using namespace bench;
+
+// One walk by the scanner; returns the directories it entered.
+long scanOnce(const QString &tree, bool readAhead, Found &found)
+{
+    found.clear();
+    long directories = 0;
+    TTreeScanner scanner(nullptr);
+    scanner.setReadAhead(readAhead);
+    scanner.setFileMask(QStringLiteral("*.ini"));
+    scanner.OnDirectoryFound = [&](QObject *) { ++directories; };
+    scanner.OnFileFound = [&](QObject *) {
+        found.emplace_back(scanner.FileFoundNative().toStdString(), scanner.FileSize());
+    };
+    scanner.setInitialDirectory(tree);
+    scanner.Scan();
+    return directories;
+}
+
+long walkOnce(const std::string &root, Found &found)
+{
+    found.clear();
+    return plainWalk(root, found);
+}
+
+int processors()
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    return ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+}
+
+bool dropCaches()
+{
+    ::sync();
+    QFile control(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
+}
+
+struct Variant
+{
+    std::string label;
+    std::function<void()> run;
+    std::vector<double> times;
+    std::vector<double> cpu; // of the walking thread, or of the tool's process
+};
+
+// Processor time of this thread (the walk's own, helpers not included) and of waited-for children.
+double cpuSeconds(int who)
+{
+    struct rusage usage
+    {
+    };
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Every round runs each variant once, so that a slow spell of the machine hits them all.
+void timeInterleaved(std::vector<Variant> &variants, int runs, bool cold)
+{
+    if (!cold) {
+        for (Variant &v : variants)
+            v.run(); // warm the cache
+    }
+    for (int round = 0; round < runs; ++round) {
+        for (Variant &v : variants) {
+            if (cold)
+                dropCaches();
+            const double cpuBefore = cpuSeconds(RUSAGE_THREAD) + cpuSeconds(RUSAGE_CHILDREN);
+            QElapsedTimer timer;
+            timer.start();
+            v.run();
+            v.times.push_back(double(timer.nsecsElapsed()) / 1e9);
+            v.cpu.push_back(cpuSeconds(RUSAGE_THREAD) + cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+        }
+    }
+}
+
+// Per round, a variant's time over the walker's in the same round: a slow spell of this
+// shared machine then weighs on both sides of each ratio.
+double medianRatio(const std::vector<double> &times, const std::vector<double> &walker)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times.size() && i < walker.size(); ++i)
+        ratios.push_back(walker[i] > 0 ? times[i] / walker[i] : 0);
+    return median(ratios);
+}
+
+// Wall time (median and fastest run) and the medians of the per-round ratios to the walker,
+// for the wall time and for the walking thread's processor time.
+void printTimes(const char *title, const std::vector<Variant> &variants, const Variant &walker)
+{
+    std::printf("%s\n  %-36s %9s %9s %8s %10s\n", title, "", "median", "fastest", "ratio", "cpu ratio");
+    for (const Variant &v : variants) {
+        std::printf("  %-36s %7.3f s %7.3f s %7.2fx %9.2fx\n", v.label.c_str(), median(v.times),
+                    *std::min_element(v.times.begin(), v.times.end()), medianRatio(v.times, walker.times),
+                    medianRatio(v.cpu, walker.cpu));
+    }
+}
+
+struct Tool
+{
+    const char *label;
+    QString program;
+    QStringList args;
+    const char *package;
+};
 
 long peakKiB(const QStringList &args)
 {
@@ -56,85 +164,163 @@ long peakKiB(const QStringList &args)
     return usage.ru_maxrss;
 }
 
+// Runs one walk of the given kind under strace -f -c; returns the calls per system call.
+std::map<std::string, long> countSyscalls(const QString &mode, const QString &tree)
+{
+    std::map<std::string, long> calls;
+    QTemporaryDir dir;
+    const QString summary = dir.filePath(QStringLiteral("summary"));
+    runQuiet(QStringLiteral("strace"),
+             {"-f", "-c", "-o", summary, "--", QCoreApplication::applicationFilePath(), "--once", mode, tree});
+    QFile file(summary);
+    if (!file.open(QIODevice::ReadOnly))
+        return calls;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 5 || fields.last() == "total" || fields.last() == "syscall")
+            continue;
+        bool ok = false;
+        const long count = fields.at(3).toLong(&ok);
+        if (ok)
+            calls[fields.last().toStdString()] = count;
+    }
+    return calls;
+}
+
+void printSyscallsPerDirectory(const QString &tree, long directories)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) {
+        std::printf("system calls: strace missing (apt-get install strace)\n");
+        return;
+    }
+    // What the process does without walking (start-up, the application object) is taken off.
+    const std::map<std::string, long> base = countSyscalls(QStringLiteral("none"), tree);
+    const std::vector<std::pair<const char *, QString>> modes = {{"walker", QStringLiteral("walker")},
+                                                                 {"scanner, read-ahead off", QStringLiteral("scanner")},
+                                                                 {"scanner, read-ahead on*", "scanner-ahead"}};
+    std::vector<std::map<std::string, long>> counts;
+    std::set<std::string> names;
+    for (const auto &mode : modes) {
+        counts.push_back(countSyscalls(mode.second, tree));
+        for (auto &[name, n] : counts.back()) {
+            const auto b = base.find(name);
+            n -= b == base.end() ? 0 : b->second;
+            if (n > directories / 100)
+                names.insert(name);
+        }
+    }
+    std::printf("system calls per directory (strace -f -c, %ld directories, start-up taken off)\n", directories);
+    std::printf("  %-14s", "");
+    for (const auto &mode : modes)
+        std::printf(" %24s", mode.first);
+    std::printf("\n");
+    std::vector<double> totals(modes.size());
+    for (const std::string &name : names) {
+        std::printf("  %-14s", name.c_str());
+        for (std::size_t i = 0; i < modes.size(); ++i) {
+            const auto c = counts[i].find(name);
+            const double per = c == counts[i].end() ? 0 : double(c->second) / double(directories);
+            totals[i] += per;
+            std::printf(" %24.2f", per);
+        }
+        std::printf("\n");
+    }
+    std::printf("  %-14s", "total");
+    for (double t : totals)
+        std::printf(" %24.2f", t);
+    std::printf("\n  * all threads: the walk's own calls plus the helpers'\n");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line as soon as it is known, also into a file
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args.at(1) == QLatin1String("--scanner-only")) {
-        TTreeScanner scanner(nullptr);
-        scanner.setFileMask(QStringLiteral("*.ini"));
-        long count = 0;
-        scanner.OnFileFound = [&](QObject *) { ++count; };
-        scanner.setInitialDirectory(args.at(2));
-        scanner.Scan();
-        std::printf("%ld\n", count);
+    if (args.size() >= 4 && args.at(1) == QLatin1String("--once")) {
+        const QString mode = args.at(2);
+        Found found;
+        long directories = 0;
+        const int repeat = args.size() > 4 ? args.at(4).toInt() : 1; // for a profiler
+        for (int i = 0; i < repeat; ++i) {
+            if (mode == QLatin1String("walker"))
+                directories = walkOnce(args.at(3).toStdString() + "/", found);
+            else if (mode != QLatin1String("none"))
+                directories = scanOnce(args.at(3), mode == QLatin1String("scanner-ahead"), found);
+        }
+        std::printf("%ld directories, %zu files\n", directories, found.size());
         return 0;
     }
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s TREE [RUNS]\n", argv[0]);
+    const bool cold = args.contains(QStringLiteral("--cold"));
+    const bool quick = args.contains(QStringLiteral("--quick"));
+    QStringList positional = args;
+    positional.removeAll(QStringLiteral("--cold"));
+    positional.removeAll(QStringLiteral("--quick"));
+    if (positional.size() < 2) {
+        std::fprintf(stderr, "usage: %s TREE [RUNS] [--cold] [--quick]\n", argv[0]);
         return 2;
     }
-    const QString tree = args.at(1);
-    const int runs = args.size() > 2 ? args.at(2).toInt() : 5;
+    const QString tree = positional.at(1);
+    const int runs = positional.size() > 2 ? positional.at(2).toInt() : 5;
     const std::string root = tree.toStdString() + "/";
 
-    Found scanned;
-    const double scanner = timeRuns(runs, [&] {
-        scanned.clear();
-        TTreeScanner ts(nullptr);
-        ts.setFileMask(QStringLiteral("*.ini"));
-        ts.OnFileFound = [&](QObject *) { scanned.emplace_back(ts.FileFoundNative().toStdString(), ts.FileSize()); };
-        ts.setInitialDirectory(tree);
-        ts.Scan();
-    });
-    Found plain;
-    const double yardstick = timeRuns(runs, [&] {
-        plain.clear();
-        plainWalk(root, plain);
-    });
-
-    std::printf("tree %s, %d runs each, median wall time on a warm cache\n", qPrintable(tree), runs);
-    std::printf("  %-34s %8.3f s   %5.2fx yardstick\n", "TTreeScanner (message pump on)", scanner, scanner / yardstick);
-    std::printf("  %-34s %8.3f s   %5.2fx\n", "yardstick (plain POSIX walk)", yardstick, 1.0);
-
-    struct Tool
-    {
-        const char *label;
-        QString program;
-        QStringList args;
+    Found scannedOff, scannedOn, walked;
+    long directories = 0;
+    std::vector<Variant> variants = {
+        {"TTreeScanner, read-ahead off", [&] { directories = scanOnce(tree, false, scannedOff); }, {}, {}},
+        {"TTreeScanner, read-ahead on", [&] { scanOnce(tree, true, scannedOn); }, {}, {}},
+        {"minimal walker (the yardstick)", [&] { walkOnce(root, walked); }, {}, {}},
     };
     const std::vector<Tool> tools = {
-        {"find -xdev -iname '*.ini'", QStringLiteral("find"), {tree, "-xdev", "-iname", "*.ini"}},
-        {"bfs -xdev -iname '*.ini'", QStringLiteral("bfs"), {tree, "-xdev", "-iname", "*.ini"}},
-        {"fdfind -u -j1 -g -i '*.ini'", QStringLiteral("fdfind"), {"-u", "-j1", "-g", "-i", "*.ini", tree}},
+        {"find -xdev -iname '*.ini'", QStringLiteral("find"), {tree, "-xdev", "-iname", "*.ini"}, "findutils"},
+        {"bfs -xdev -iname '*.ini'", QStringLiteral("bfs"), {tree, "-xdev", "-iname", "*.ini"}, "bfs"},
+        {"fdfind -u -j1 -g -i '*.ini'", QStringLiteral("fdfind"), {"-u", "-j1", "-g", "-i", "*.ini", tree}, "fd-find"},
     };
-    double findTime = 0;
+    if (quick) {
+        // The scanner against the walker alone, warm, for a quick look at the ratios.
+        timeInterleaved(variants, runs, false);
+        printTimes("warm cache", variants, variants[2]);
+        return 0;
+    }
     for (const Tool &tool : tools) {
         if (QStandardPaths::findExecutable(tool.program).isEmpty()) {
-            std::printf("  %-34s   missing: apt-get install %s\n", tool.label,
-                        tool.program == QLatin1String("fdfind") ? "fd-find" : qPrintable(tool.program));
+            std::printf("(%s missing: apt-get install %s)\n", qPrintable(tool.program), tool.package);
             continue;
         }
-        const double t = timeRuns(runs, [&] { runQuiet(tool.program, tool.args); });
-        if (tool.program == QLatin1String("find"))
-            findTime = t;
-        std::printf("  %-34s %8.3f s   %5.2fx yardstick\n", tool.label, t, t / yardstick);
+        variants.push_back({tool.label, [&tool] { runQuiet(tool.program, tool.args); }, {}, {}});
     }
-    if (findTime > 0)
-        std::printf("  scanner / find: %.2fx\n", scanner / findTime);
 
-    // The same rules with find: hidden directories and other file systems not entered,
-    // regular files and links to them.
-    std::set<std::string> scannerSet, findSet;
-    for (const auto &f : scanned)
+    std::printf("tree %s; %d interleaved runs each; %d processors for this process, %u read-ahead helpers\n",
+                qPrintable(tree), runs, processors(), platform::ReadAhead::helpersForThisMachine());
+    std::vector<Variant> warm = variants;
+    timeInterleaved(warm, runs, false);
+    printTimes("warm cache (medians)", warm, warm[2]);
+
+    if (cold) {
+        if (!dropCaches()) {
+            std::printf("cold cache: cannot drop the page cache here (needs root: echo 3 > "
+                        "/proc/sys/vm/drop_caches)\n");
+        } else {
+            std::vector<Variant> coldRuns(variants.begin(), variants.begin() + 3);
+            timeInterleaved(coldRuns, runs, true);
+            printTimes("cold cache, the page cache dropped before every run (medians)", coldRuns, coldRuns[2]);
+        }
+    }
+
+    // find under the same rules: hidden directories, directories that cannot be both read
+    // and searched, and other file systems not entered; regular files and links to them.
+    std::set<std::string> scannerSet, findSet, walkerSet;
+    for (const auto &f : scannedOff)
         scannerSet.insert(f.first);
+    for (const auto &f : walked)
+        walkerSet.insert(f.first);
     QByteArray out;
     runQuiet(QStringLiteral("find"),
-             {tree,     "-xdev", "-mindepth", "1",     "-name", ".*", "-type",  "d", "-prune", "-o",
-              "-iname", "*.ini", "(",         "-type", "f",     "-o", "-xtype", "f", ")",      "-print"},
+             {tree, "-xdev",     "-mindepth", "1",  "-type",       "d", "(",      "-name", ".*",     "-o",
+              "!",  "-readable", "-o",        "!",  "-executable", ")", "-prune", "-o",    "-iname", "*.ini",
+              "(",  "-type",     "f",         "-o", "-xtype",      "f", ")",      "-print"},
              &out);
     for (const QByteArray &line : out.split('\n')) {
         if (!line.isEmpty())
@@ -145,18 +331,20 @@ int main(int argc, char **argv)
                         std::back_inserter(onlyScanner));
     std::set_difference(findSet.begin(), findSet.end(), scannerSet.begin(), scannerSet.end(),
                         std::back_inserter(onlyFind));
-    std::printf("found: scanner %zu, yardstick %zu, find (same rules) %zu", scanned.size(), plain.size(),
-                findSet.size());
-    if (onlyScanner.empty() && onlyFind.empty()) {
-        std::printf(": the same files\n");
-    } else {
-        std::printf(": DIFFERENT\n");
-        for (std::size_t i = 0; i < std::min<std::size_t>(onlyScanner.size(), 10); ++i)
-            std::printf("  only scanner: %s\n", onlyScanner[i].c_str());
-        for (std::size_t i = 0; i < std::min<std::size_t>(onlyFind.size(), 10); ++i)
-            std::printf("  only find:    %s\n", onlyFind[i].c_str());
-    }
-    std::printf("peak memory of a counting scanner walk (whole process): %ld KiB\n",
-                peakKiB({QStringLiteral("--scanner-only"), tree}));
-    return onlyScanner.empty() && onlyFind.empty() ? 0 : 1;
+    const bool sameOnAndOff = scannedOn == scannedOff;
+    const bool sameAsWalker = scannerSet == walkerSet;
+    std::printf("found: scanner %zu (read-ahead on: %s), walker %zu, find (same rules) %zu", scannedOff.size(),
+                sameOnAndOff ? "the same" : "DIFFERENT", walked.size(), findSet.size());
+    const bool same = onlyScanner.empty() && onlyFind.empty() && sameOnAndOff && sameAsWalker;
+    std::printf(same ? ": the same files\n" : ": DIFFERENT\n");
+    for (std::size_t i = 0; i < std::min<std::size_t>(onlyScanner.size(), 10); ++i)
+        std::printf("  only scanner: %s\n", onlyScanner[i].c_str());
+    for (std::size_t i = 0; i < std::min<std::size_t>(onlyFind.size(), 10); ++i)
+        std::printf("  only find:    %s\n", onlyFind[i].c_str());
+
+    printSyscallsPerDirectory(tree, directories);
+    std::printf("peak memory of a scanner walk (whole process): %ld KiB read-ahead off, %ld KiB on\n",
+                peakKiB({QStringLiteral("--once"), QStringLiteral("scanner"), tree}),
+                peakKiB({QStringLiteral("--once"), QStringLiteral("scanner-ahead"), tree}));
+    return same ? 0 : 1;
 }

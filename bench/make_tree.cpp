@@ -1,9 +1,10 @@
 // Makes the benchmark tree: deterministic, scalable, with the awkward cases a real disk has.
 //   quenvar_make_tree DIR [FILES]   (default 300000 files in about FILES/10 directories)
 // About 1% of the files are INI files (*.ini, *.INI, *.Ini); some hidden directories hold
-// INI files; a few links to directories form a loop; a few directories are unreadable; some
-// names are not UTF-8, hold spaces or non-Latin scripts; a directory is named "setup.ini"
-// and a file is named exactly ".ini".
+// INI files; a few links to directories form a loop; links to an INI file and a dangling
+// one; a few directories are unreadable and one can be listed but not searched; some names
+// are not UTF-8, hold spaces or non-Latin scripts; a directory is named "setup.ini" and a
+// file is named exactly ".ini".
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -106,13 +107,21 @@ int main(int argc, char **argv)
     ::symlink("..", (all[std::size_t(dirs / 2)] + "/up").c_str());
     ::symlink(root.c_str(), (all[std::size_t(dirs / 3)] + "/loop.ini").c_str());
     ::symlink(all[1].c_str(), (root + "/link-to-d1").c_str());
-    // A few unreadable directories, each with an INI file nobody should see.
+    // Links to files: one to an INI file (reported, with the target's size), one dangling.
+    ::symlink((root + "/setup.ini/inside.ini").c_str(), (all[std::size_t(dirs / 4)] + "/alias.ini").c_str());
+    ::symlink("missing.ini", (all[std::size_t(dirs / 5)] + "/dangling.ini").c_str());
+    // A few unreadable directories, each with an INI file nobody should see, and one that can
+    // be listed but not searched (mode 0444), whose INI file is not reported either.
     for (int i = 0; i < 3; ++i) {
         const std::string locked = root + "/locked" + std::to_string(i);
         makeDir(locked);
         makeFile(locked + "/secret.ini");
         ::chmod(locked.c_str(), 0);
     }
-    std::printf("%s: %ld files in %ld directories\n", root.c_str(), made + 3, dirs + 4);
+    const std::string listOnly = root + "/listonly";
+    makeDir(listOnly);
+    makeFile(listOnly + "/listed.ini");
+    ::chmod(listOnly.c_str(), 0444);
+    std::printf("%s: %ld files in %ld directories\n", root.c_str(), made + 4, dirs + 5);
     return 0;
 }

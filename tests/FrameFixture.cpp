@@ -2,6 +2,7 @@
 #include "FrameFixture.h"
 
 #include "platform/Application.h"
+#include "platform/Drives.h"
 
 #include <QAction>
 #include <QtTest>
@@ -37,4 +38,13 @@ TEditForm *FrameFixture::open(const QString &path)
     m_frame->FileOpenItem->trigger();
     QCoreApplication::processEvents();
     return m_frame->ActiveMDIChild();
+}
+
+void FrameFixture::pointDriveBoxAt(const QStringList &roots, int selected)
+{
+    QList<platform::Volume> volumes;
+    for (const QString &root : roots)
+        volumes.append({root, QString(), platform::VolumeKind::Fixed});
+    m_frame->DS1->setVolumes(volumes);
+    m_frame->DS1->setCurrentIndex(selected);
 }

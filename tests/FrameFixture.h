@@ -21,6 +21,8 @@ public:
 
     // Writes a file in the temporary folder and returns its path.
     QString file(const QString &name, const QByteArray &bytes);
+    // The drive box lists these folders as its volumes, the given one chosen.
+    void pointDriveBoxAt(const QStringList &roots, int selected = 0);
     // Opens a file through File > Open and returns the new active document window.
     TEditForm *open(const QString &path);
 

@@ -4,6 +4,7 @@
 #include "components/KolvaneAbout.h"
 #include "forms/About.h"
 #include "platform/Application.h"
+#include "platform/Resources.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -131,8 +132,9 @@ private Q_SLOTS:
         TAboutBox dialog;
         QCOMPARE(dialog.size(), QSize(361, 185));
         QCOMPARE(dialog.ProgramIcon->geometry(), QRect(17, 3, 327, 57));
-        QVERIFY(dialog.ProgramIcon->hasScaledContents());
-        QCOMPARE(dialog.ProgramIcon->pixmap().size(), QSize(588, 118));
+        // The 588 by 118 logo, stretched into the image.
+        QCOMPARE(platform::loadBitmap(QStringLiteral("KOLVANELOGO")).size(), QSize(588, 118));
+        QCOMPARE(dialog.ProgramIcon->pixmap().deviceIndependentSize(), QSizeF(327, 57));
         QCOMPARE(dialog.OKButton->geometry(), QRect(7, 156, 349, 25));
         QVERIFY(dialog.OKButton->isDefault());
         QVERIFY(dialog.Comment->wordWrap());

@@ -45,11 +45,7 @@ private:
     std::unique_ptr<FrameFixture> m_f;
     TMainForm &frame() { return m_f->frame(); }
 
-    void pointDriveBoxAtTheFolder()
-    {
-        frame().DS1->setVolumes({{m_f->dir().path(), QString(), platform::VolumeKind::Fixed}});
-        frame().DS1->setCurrentIndex(0);
-    }
+    void pointDriveBoxAtTheFolder() { m_f->pointDriveBoxAt({m_f->dir().path()}); }
 
 private Q_SLOTS:
     void init() { m_f = std::make_unique<FrameFixture>(); }

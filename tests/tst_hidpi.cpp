@@ -1,11 +1,19 @@
 // At twice the scale every bitmap is drawn with each of its pixels as a whole 2 by 2 block:
-// integer scaling without smoothing, so that nothing is blurred.
+// integer scaling without smoothing, so that nothing is blurred; and the first sizes of the
+// windows fit a screen of 1600 by 1000 pixels, 800 by 500 at that scale.
 #include "FrameFixture.h"
 #include "components/QoruAdvLed.h"
+#include "forms/About.h"
+#include "platform/Application.h"
+#include "platform/Resources.h"
 #include "platform/SpeedButton.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QScreen>
+#include <QSet>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -31,7 +39,59 @@ class HiDpiTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void theScaleIsTwo() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+    void theScaleIsTwo()
+    {
+        QCOMPARE(qApp->devicePixelRatio(), 2.0);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(800, 500));
+    }
+
+    void theFirstFrameFitsTheScreen()
+    {
+        platform::initializeApplication();
+        TMainForm frame;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QRect available = frame.screen()->availableGeometry();
+        QVERIFY2(frame.width() <= available.width() && frame.height() <= available.height(),
+                 qPrintable(QStringLiteral("%1 by %2").arg(frame.width()).arg(frame.height())));
+    }
+
+    void aNewDocumentWindowFitsTheClientArea()
+    {
+        FrameFixture fixture;
+        fixture.frame().resize(560, 330);
+        QWidget *client = fixture.frame().ClientWindow()->viewport();
+        QTRY_VERIFY(client->width() < 429); // narrower than a document window's designed size
+        TEditForm *doc = fixture.open(fixture.file(QStringLiteral("a.ini"), "[a]\r\n"));
+        QVERIFY(doc);
+        QVERIFY2(client->rect().contains(doc->geometry()), qPrintable(QStringLiteral("%1 by %2 in %3 by %4")
+                                                                          .arg(doc->width())
+                                                                          .arg(doc->height())
+                                                                          .arg(client->width())
+                                                                          .arg(client->height())));
+    }
+
+    void theAboutBoxLogoIsCrisp()
+    {
+        // Stretched into its place without smoothing: every pixel shown is one of the logo's own.
+        const QImage logo = platform::loadBitmap(QStringLiteral("KOLVANELOGO")).convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> colours;
+        for (int y = 0; y < logo.height(); ++y) {
+            for (int x = 0; x < logo.width(); ++x)
+                colours.insert(logo.pixel(x, y));
+        }
+        TAboutBox dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage shown = dialog.ProgramIcon->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), dialog.ProgramIcon->size() * 2);
+        int foreign = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                foreign += !colours.contains(shown.pixel(x, y));
+        }
+        QCOMPARE(foreign, 0);
+    }
 
     void toolbarGlyphsEnabledAndDisabledAreCrisp()
     {
@@ -70,8 +130,16 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    // The scale applies from the start, as a user's environment would set it.
+    // The scale applies from the start, as a user's environment would set it, on a screen of
+    // 1600 by 1000 pixels.
     qputenv("QT_SCALE_FACTOR", "2");
+    QTemporaryFile screens;
+    if (!screens.open())
+        return 1;
+    screens.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
     QApplication application(argc, argv);
     HiDpiTest test;
     QTEST_SET_MAIN_SOURCE_PATH

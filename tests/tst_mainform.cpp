@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyleOptionTitleBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -45,6 +48,20 @@ QMenu *barMenu(QMenuBar *bar, const QString &title)
             return a->menu();
     }
     return nullptr;
+}
+
+// The centre of a button on a document window's title bar, in the window's coordinates.
+QPoint titleBarButton(QMdiSubWindow *window, QStyle::SubControl button)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = window->windowFlags();
+    option.titleBarState = int(window->windowState());
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+    option.rect = QRect(border, border, window->width() - 2 * border, height - border);
+    return window->style()->subControlRect(QStyle::CC_TitleBar, &option, button, window).center();
 }
 
 } // namespace
@@ -415,6 +432,35 @@ private Q_SLOTS:
             lefts.insert(doc->x());
         }
         QCOMPARE(lefts.size(), 3);
+    }
+
+    void aMinimisedDocumentWindowShowsTheFilesNameAndTheWholePathOnceRestored()
+    {
+        QVERIFY(QDir(m_f->dir().path()).mkpath(QStringLiteral("a/rather/long/folder/name/that/all/paths/share")));
+        const QString path = file(QStringLiteral("a/rather/long/folder/name/that/all/paths/share/mine.ini"), "[m]\n");
+        TEditForm *doc = open(path);
+        QVERIFY(doc);
+        QCOMPARE(doc->windowTitle(), path);
+
+        input::move(doc, titleBarButton(doc, QStyle::SC_TitleBarMinButton));
+        input::click(doc, titleBarButton(doc, QStyle::SC_TitleBarMinButton));
+        QVERIFY(doc->isMinimized());
+        QCOMPARE(doc->windowTitle(), QStringLiteral("mine.ini"));
+        QCOMPARE(doc->Caption(), path);
+        QCOMPARE(doc->DocumentName(), path);
+
+        input::move(doc, titleBarButton(doc, QStyle::SC_TitleBarNormalButton));
+        input::click(doc, titleBarButton(doc, QStyle::SC_TitleBarNormalButton));
+        QVERIFY(!doc->isMinimized());
+        QCOMPARE(doc->windowTitle(), path);
+
+        // A new name given while minimised shows at once, and whole once restored.
+        doc->showMinimized();
+        const QString other = m_f->dir().filePath(QStringLiteral("other.ini"));
+        doc->SetFileName(other);
+        QCOMPARE(doc->windowTitle(), QStringLiteral("other.ini"));
+        doc->showNormal();
+        QCOMPARE(doc->windowTitle(), other);
     }
 
     void theWindowMenuListsTheDocumentsAndActivatesTheChosenOne()

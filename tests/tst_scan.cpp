@@ -42,14 +42,7 @@ private:
     QString root() { return m_f->dir().path(); }
 
     void mkdir(const QString &relative) { QVERIFY(QDir(root()).mkpath(relative)); }
-    void pointDriveBoxAt(const QStringList &roots, int selected = 0)
-    {
-        QList<platform::Volume> volumes;
-        for (const QString &r : roots)
-            volumes.append({r, QString(), platform::VolumeKind::Fixed});
-        frame().DS1->setVolumes(volumes);
-        frame().DS1->setCurrentIndex(selected);
-    }
+    void pointDriveBoxAt(const QStringList &roots, int selected = 0) { m_f->pointDriveBoxAt(roots, selected); }
 
 private Q_SLOTS:
     void init() { m_f = std::make_unique<FrameFixture>(); }
@@ -272,6 +265,50 @@ private Q_SLOTS:
         QCOMPARE(frame().SB1->SimpleText(), QStringLiteral("Scan Complete.."));
         QVERIFY(!frame().ScanLed->LedOn());
         QCOMPARE(frame().ScanLed->NumSwitch(), 2); // the inner scan found it lit and left it dark
+    }
+
+    void theListWidensByDraggingItsEdgeAndStillPopsUpWhatIsTooLong()
+    {
+        TLongListbox *list = frame().LLB1;
+        QCOMPARE(list->width(), 164);
+        // One entry too long for the designed width but not for the widened one, one too long for both.
+        const QFontMetrics metrics(list->font());
+        QString fitsWhenWide = QStringLiteral("/home/user/");
+        while (metrics.horizontalAdvance(fitsWhenWide) <= 200)
+            fitsWhenWide += QLatin1Char('x');
+        fitsWhenWide += QStringLiteral(".ini");
+        QString tooLong = fitsWhenWide;
+        while (metrics.horizontalAdvance(tooLong) <= 300)
+            tooLong += QLatin1Char('y');
+        list->Items().Add(QStringLiteral("/a.ini"));
+        list->Items().Add(fitsWhenWide);
+        list->Items().Add(tooLong);
+        QTRY_VERIFY(list->ItemRect(2).isValid());
+        const auto rowAt = [list](int i) { return QPoint(20, list->ItemRect(i).center().y()); };
+        input::click(list->viewport(), rowAt(0)); // the pop-up shows while the list has the focus
+        QVERIFY(list->hasFocus());
+        input::move(list->viewport(), rowAt(1));
+        QVERIFY(list->LongEdit());
+
+        // The edge between the list and the client area, dragged 100 pixels to the right.
+        QWidget *dock = list->parentWidget();
+        const QRect client = frame().centralWidget()->geometry();
+        QVERIFY(dock->geometry().right() < client.left());
+        const QPoint edge((dock->geometry().right() + client.left() + 1) / 2, client.center().y());
+        input::move(&frame(), edge);
+        input::press(&frame(), edge);
+        for (int dx = 10; dx <= 100; dx += 10)
+            input::move(&frame(), edge + QPoint(dx, 0));
+        input::release(&frame(), edge + QPoint(100, 0));
+        QCOMPARE(list->width(), 264);
+        QVERIFY(frame().ClientWindow()->x() > list->mapTo(&frame(), QPoint(list->width(), 0)).x() - 1);
+
+        input::move(list->viewport(), rowAt(0));
+        input::move(list->viewport(), rowAt(1));
+        QVERIFY(!list->LongEdit());
+        input::move(list->viewport(), rowAt(2));
+        QVERIFY(list->LongEdit());
+        QCOMPARE(list->LongEdit()->text(), tooLong);
     }
 
     void endingTheProgramDuringAScanWaitsForTheScan()

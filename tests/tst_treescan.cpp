@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "components/TreeScan.h"
 #include "platform/Exception.h"
+#include "platform/ReadAhead.h"
 #include "platform/Wildcard.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +50,52 @@ private:
 
     TTreeScanner &m_scanner;
     QString m_root;
+};
+
+int threadsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Tells which of the watched directories have been opened, by anyone, since they were watched.
+class OpenedDirectories
+{
+public:
+    OpenedDirectories() : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenedDirectories()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenedDirectories(const OpenedDirectories &) = delete;
+    OpenedDirectories &operator=(const OpenedDirectories &) = delete;
+
+    bool watch(const QString &path)
+    {
+        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+        if (wd >= 0)
+            m_paths.insert(wd, path);
+        return wd >= 0;
+    }
+    bool contains(const QString &path)
+    {
+        alignas(struct inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+                if (event->len == 0) // the watched directory itself, not a file in it
+                    m_opened.insert(m_paths.value(event->wd));
+                at += ssize_t(sizeof(struct inotify_event) + event->len);
+            }
+        }
+        return m_opened.contains(path);
+    }
+
+private:
+    int m_fd;
+    QHash<int, QString> m_paths;
+    QSet<QString> m_opened;
 };
 
 } // namespace
@@ -246,7 +294,9 @@ private Q_SLOTS:
             ++files;
             throw Exception(QStringLiteral("Unable to insert a line"));
         };
+        const int threadsBefore = threadsOfThisProcess();
         QVERIFY_THROWS_EXCEPTION(Exception, scanner.Scan());
+        QTRY_COMPARE(threadsOfThisProcess(), threadsBefore); // the read-ahead ended with the walk
         QCOMPARE(files, 1);
         QVERIFY(scanner.SearchInProgress());
         QCOMPARE(scanner.FileFound(), root() + QStringLiteral("a.ini"));
@@ -363,22 +413,41 @@ private Q_SLOTS:
         QCOMPARE(runCommand(QStringLiteral("rm"), {QStringLiteral("-rf"), m_dir->path()}), 0);
     }
 
+    void anotherFileSystemMountedInsideIsNotEntered_data()
+    {
+        QTest::addColumn<QString>("mountAt");
+        QTest::addColumn<QString>("startThroughLinkTo");
+        QTest::newRow("a plain name") << QStringLiteral("mnt") << QString();
+        QTest::newRow("a name with a space") << QStringLiteral("mnt two") << QString();
+        QTest::newRow("deeper, the start reached through a link") << QStringLiteral("d/sub/mnt") << QStringLiteral("d");
+    }
+
     void anotherFileSystemMountedInsideIsNotEntered()
     {
+        QFETCH(QString, mountAt);
+        QFETCH(QString, startThroughLinkTo);
         if (::geteuid() != 0)
             QSKIP("needs root to mount a tmpfs inside the tree");
-        mkdir(QStringLiteral("mnt"));
-        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("mnt"));
+        mkdir(mountAt);
+        const QByteArray mountPoint = QFile::encodeName(root() + mountAt);
         if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("cannot mount a tmpfs here");
-        touch(QStringLiteral("mnt/elsewhere.ini"));
-        touch(QStringLiteral("here.ini"));
+        const auto unmount = qScopeGuard([&] { ::umount(mountPoint.constData()); });
+        touch(mountAt + QStringLiteral("/elsewhere.ini"));
+        mkdir(mountAt + QStringLiteral("/below"));
+        QString start = root();
+        if (!startThroughLinkTo.isEmpty()) {
+            QCOMPARE(::symlink(QFile::encodeName(root() + startThroughLinkTo).constData(),
+                               QFile::encodeName(root() + QStringLiteral("via")).constData()),
+                     0);
+            start = root() + QStringLiteral("via/");
+        }
+        touch(QString(start + QStringLiteral("here.ini")).mid(root().size()));
         TTreeScanner scanner(nullptr);
         scanner.setFileMask(QStringLiteral("*.ini"));
-        const QStringList events = scan(scanner);
-        ::umount(mountPoint.constData());
-        QCOMPARE(foundFiles(events), QStringList(QStringLiteral("R/here.ini")));
-        QVERIFY(!events.contains(QStringLiteral("dir R/mnt/")));
+        const QStringList events = scan(scanner, start);
+        QCOMPARE(foundFiles(events), QStringList(QStringLiteral("R/") + start.mid(root().size()) + "here.ini"));
+        QVERIFY(!events.join(QLatin1Char(' ')).contains(QLatin1String("mnt")));
     }
 
     void directoriesThatCannotBeReadOrSearchedLookEmpty()
@@ -403,6 +472,187 @@ private Q_SLOTS:
         const QByteArray r = QFile::encodeName(root());
         QCOMPARE(output, "D " + r + "\nD " + r + "closed/\nD " + r + "listonly/\nD " + r + "open/\nF " + r +
                              "open/shown.ini 0\n");
+    }
+
+    // A link that names a file the user may not examine, or no file at all, is left out on its own:
+    // the rest of its directory, sub-directories included, is still reported.
+    void aLinkThatCannotBeFollowedHidesOnlyItself_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("target in a folder the user may not search") << QByteArray("../locked/x.ini");
+        QTest::newRow("dangling") << QByteArray("missing.ini");
+        QTest::newRow("a loop") << QByteArray("trap.ini");
+        QTest::newRow("through a file") << QByteArray("a.ini/x.ini");
+    }
+
+    void aLinkThatCannotBeFollowedHidesOnlyItself()
+    {
+        QFETCH(QByteArray, target);
+        QVERIFY(makeReachable(m_dir->path()));
+        mkdir(QStringLiteral("t/sub"));
+        mkdir(QStringLiteral("locked"));
+        touch(QStringLiteral("t/a.ini"));
+        touch(QStringLiteral("t/sub/c.ini"));
+        touch(QStringLiteral("locked/x.ini"));
+        QCOMPARE(::symlink(target.constData(), QFile::encodeName(root() + QStringLiteral("t/trap.ini")).constData()),
+                 0);
+        QVERIFY(::chmod(QFile::encodeName(root() + QStringLiteral("locked")).constData(), 0700) == 0);
+
+        QByteArray output;
+        QString whyNot;
+        if (!runProbeAsNobody({QStringLiteral("scan"), root() + QStringLiteral("t")}, &output, &whyNot))
+            QSKIP(qPrintable(whyNot));
+        const QByteArray t = QFile::encodeName(root()) + "t/";
+        QCOMPARE(output, "D " + t + "\nF " + t + "a.ini 0\nD " + t + "sub/\nF " + t + "sub/c.ini 0\n");
+    }
+
+    // A directory that is replaced after its parent was read, by a link or by another directory
+    // (or whose parent is replaced by a link), is not followed: it looks empty.
+    void aDirectorySwappedBeforeItIsReadLooksEmpty_data()
+    {
+        QTest::addColumn<QString>("swap");
+        QTest::newRow("a link in its place") << QStringLiteral("link");
+        QTest::newRow("another directory in its place") << QStringLiteral("directory");
+        QTest::newRow("its parent replaced by a link") << QStringLiteral("parent");
+    }
+
+    void aDirectorySwappedBeforeItIsReadLooksEmpty()
+    {
+        QFETCH(QString, swap);
+        mkdir(QStringLiteral("tree/a/victim/deeper"));
+        touch(QStringLiteral("tree/a/victim/inside.ini"));
+        mkdir(QStringLiteral("elsewhere/victim/deeper"));
+        touch(QStringLiteral("elsewhere/bait.ini"));
+        touch(QStringLiteral("elsewhere/victim/bait.ini"));
+        const QByteArray r = QFile::encodeName(root());
+        const auto at = [&](const char *relative) { return QByteArray(r + relative); };
+
+        TTreeScanner scanner(nullptr);
+        scanner.setFileMask(QStringLiteral("*.ini"));
+        EventLog log(scanner, root());
+        auto record = scanner.OnDirectoryFound;
+        scanner.OnDirectoryFound = [&](QObject *sender) {
+            record(sender);
+            if (scanner.FileFoundNative() != at("tree/a/victim/"))
+                return;
+            if (swap == QLatin1String("link")) {
+                QCOMPARE(::rename(at("tree/a/victim"), at("tree/a/.old")), 0);
+                QCOMPARE(::symlink(at("elsewhere"), at("tree/a/victim")), 0);
+            } else if (swap == QLatin1String("directory")) {
+                QCOMPARE(::rename(at("tree/a/victim"), at("tree/a/.old")), 0);
+                QCOMPARE(::rename(at("elsewhere"), at("tree/a/victim")), 0);
+            } else {
+                QCOMPARE(::rename(at("tree/a"), at("tree/.old")), 0);
+                QCOMPARE(::symlink(at("elsewhere"), at("tree/a")), 0);
+            }
+        };
+        scanner.setInitialDirectory(root() + QStringLiteral("tree"));
+        scanner.Scan();
+        QCOMPARE(log.lines, QStringList({"dir R/tree/", "dir R/tree/a/", "dir R/tree/a/victim/",
+                                         "done R/tree/a/victim/", "done R/tree/a/victim/", "done R/tree/a/victim/"}));
+    }
+
+    // The same tree, walked with and without read-ahead, while handlers change the parts not
+    // yet walked and start a nested scan: the same events in the same order, and no thread
+    // left behind.
+    void readAheadChangesNoEvent()
+    {
+        const auto makeTree = [this](const QString &base) {
+            for (int t = 0; t < 6; ++t) {
+                for (int s = 0; s < 4; ++s) {
+                    for (int u = 0; u < 4; ++u) {
+                        const QString d = QStringLiteral("%1/t%2/s%3/u%4").arg(base).arg(t).arg(s).arg(u);
+                        mkdir(d);
+                        touch(d + QStringLiteral("/a.ini"), QByteArray(t + s + u, 'x'));
+                        touch(d + QStringLiteral("/B.INI"));
+                        touch(d + QStringLiteral("/c.txt"));
+                    }
+                    touch(QStringLiteral("%1/t%2/s%3/x.ini").arg(base).arg(t).arg(s));
+                }
+                mkdir(QStringLiteral("%1/t%2/.hidden").arg(base).arg(t));
+                touch(QStringLiteral("%1/t%2/.hidden/h.ini").arg(base).arg(t));
+                QCOMPARE(::symlink("..", QFile::encodeName(QStringLiteral("%1%2/t%3/up").arg(root(), base).arg(t))), 0);
+            }
+        };
+        const auto walk = [this](const QString &base, bool readAhead) {
+            TTreeScanner scanner(nullptr);
+            scanner.setReadAhead(readAhead);
+            scanner.setFileMask(QStringLiteral("*.ini"));
+            EventLog log(scanner, root() + base + QLatin1Char('/'));
+            const auto recordFile = scanner.OnFileFound;
+            const auto recordDirectory = scanner.OnDirectoryFound;
+            bool nested = false;
+            scanner.OnFileFound = [&](QObject *sender) {
+                recordFile(sender);
+                if (scanner.FileFound().endsWith(base + QStringLiteral("/t1/s0/x.ini"))) {
+                    touch(base + QStringLiteral("/t4/s2/u1/new.ini"));
+                    QVERIFY(QDir(root() + base + QStringLiteral("/t5/s3")).removeRecursively());
+                    QVERIFY(QFile::rename(root() + base + QStringLiteral("/t3/s0"),
+                                          root() + base + QStringLiteral("/t3/s9")));
+                }
+            };
+            scanner.OnDirectoryFound = [&](QObject *sender) {
+                recordDirectory(sender);
+                if (!nested && scanner.FileFound().endsWith(base + QStringLiteral("/t2/"))) {
+                    nested = true;
+                    scanner.setInitialDirectory(root() + base + QStringLiteral("/t0/s1"));
+                    scanner.Scan();
+                }
+            };
+            scanner.setInitialDirectory(root() + base);
+            scanner.Scan();
+            return log.lines;
+        };
+        makeTree(QStringLiteral("on"));
+        makeTree(QStringLiteral("off"));
+        const int threadsBefore = threadsOfThisProcess();
+        const QStringList withReadAhead = walk(QStringLiteral("on"), true);
+        QTRY_COMPARE(threadsOfThisProcess(), threadsBefore);
+        const QStringList without = walk(QStringLiteral("off"), false);
+        QCOMPARE(withReadAhead, without);
+        QVERIFY(withReadAhead.contains(QStringLiteral("file R/t4/s2/u1/new.ini 0")));
+        QVERIFY(!withReadAhead.join(QLatin1Char(' ')).contains(QLatin1String("t5/s3")));
+    }
+
+    // The helpers read what the walk will read and nothing else: no hidden directory, no
+    // link, no other file system, and no more than the distance ahead of the walk.
+    void readAheadKeepsToTheWalksRules()
+    {
+        mkdir(QStringLiteral("start/a/b"));
+        mkdir(QStringLiteral("start/.hidden"));
+        mkdir(QStringLiteral("start/zz/last"));
+        mkdir(QStringLiteral("start/mnt"));
+        mkdir(QStringLiteral("outside"));
+        QCOMPARE(::symlink("../outside", QFile::encodeName(root() + QStringLiteral("start/link")).constData()), 0);
+        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("start/mnt"));
+        const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ::umount(mountPoint.constData());
+        });
+
+        OpenedDirectories opened;
+        for (const char *d : {"start/a/b", "start/zz/last", "start/.hidden", "start/mnt", "outside"})
+            QVERIFY(opened.watch(root() + QLatin1String(d)));
+        {
+            platform::ReadAhead readAhead(QFile::encodeName(root() + QStringLiteral("start/")).toStdString(), 1, 100);
+            QTRY_VERIFY(opened.contains(root() + QStringLiteral("start/zz/last")));
+        }
+        QVERIFY(opened.contains(root() + QStringLiteral("start/a/b")));
+        QVERIFY(!opened.contains(root() + QStringLiteral("start/.hidden")));
+        QVERIFY(!mounted || !opened.contains(root() + QStringLiteral("start/mnt")));
+        QVERIFY(!opened.contains(root() + QStringLiteral("outside")));
+
+        mkdir(QStringLiteral("chain/c1/c2/c3/c4"));
+        for (const char *d : {"chain/c1", "chain/c1/c2", "chain/c1/c2/c3/c4"})
+            QVERIFY(opened.watch(root() + QLatin1String(d)));
+        platform::ReadAhead readAhead(QFile::encodeName(root() + QStringLiteral("chain/")).toStdString(), 2, 2);
+        QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1")));
+        QTest::qWait(50);
+        QVERIFY(!opened.contains(root() + QStringLiteral("chain/c1/c2")));
+        for (int i = 0; i < 3; ++i)
+            readAhead.entered();
+        QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1/c2/c3/c4")));
     }
 
     void wildcardsIgnoreCaseInEveryScript_data()

@@ -7,6 +7,8 @@
 #include "platform/ErrorReport.h"
 #include "platform/Resources.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,10 +20,27 @@ const char *const baseNames[] = {"QORUDMDLED",      "QORULPSLEDHRZ",  "QORULPSLE
                                  "QORURNDLED",      "QORURCTLEDHRZ",  "QORURCTLEDVRT",   "QORUSQRLED",
                                  "QORUTRILEDDWN",   "QORUTRILEDLEFT", "QORUTRILEDRIGHT", "QORUTRILEDUP"};
 
+// A screen reader sees the LED as an indicator.
+class LedAccessible final : public QAccessibleWidget
+{
+public:
+    explicit LedAccessible(QWidget *led) : QAccessibleWidget(led, QAccessible::Indicator) {}
+};
+
+QAccessibleInterface *ledAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TQoruAdvLed") && object && object->isWidgetType())
+        return new LedAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TQoruAdvLed::TQoruAdvLed(QWidget *owner) : QWidget(owner)
 {
+    static const bool accessible = (QAccessible::installFactory(ledAccessible), true);
+    Q_UNUSED(accessible);
+    setAccessibleDescription(stateText());
     setObjectName(QStringLiteral("QoruAdvLed"));
     setGeometry(0, 0, 13, 13);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -131,7 +150,15 @@ void TQoruAdvLed::setLedOn(bool value)
     FLedOn = value;
     ++FNumSwitch;
     platform::raise(OnLedStateChanged, this, FLedOn, FNumSwitch);
+    setAccessibleDescription(stateText());
     repaintNow();
+}
+
+void TQoruAdvLed::setStateTexts(const QString &onText, const QString &offText)
+{
+    m_onText = onText;
+    m_offText = offText;
+    setAccessibleDescription(stateText());
 }
 
 void TQoruAdvLed::Loaded()

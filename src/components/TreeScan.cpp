@@ -4,14 +4,20 @@
 
 #include "platform/DirectoryReader.h"
 #include "platform/NativePath.h"
+#include "platform/VolumeLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <numeric>
 #include <vector>
 
 namespace {
+
+// How many directories the read-ahead may be ahead of the walk.
+constexpr std::size_t readAheadDistance = 256;
 
 // Sorts names for the walk; each is decoded once for collation.
 template <typename Item, typename NameOf>
@@ -33,6 +39,22 @@ void sortByCollation(std::vector<Item> &items, NameOf nameOf, const platform::Na
     for (std::size_t i : order)
         sorted.push_back(std::move(items[i]));
     items.swap(sorted);
+}
+
+// For a mask such as "*.ini": the ASCII suffix in lower case, which the read-ahead can match
+// without the mask itself; empty for any other mask.
+std::string asciiSuffixOf(const QString &mask)
+{
+    if (mask.size() < 2 || mask.at(0) != QLatin1Char('*'))
+        return std::string();
+    std::string suffix;
+    for (const QChar c : QStringView(mask).mid(1)) {
+        if (c.unicode() >= 0x80 || c == QLatin1Char('*') || c == QLatin1Char('?'))
+            return std::string();
+        suffix.push_back(char(QChar::toLower(c.unicode())));
+    }
+    // "*.*" and a trailing ".*" match names that do not end in that suffix.
+    return suffix.size() >= 2 && suffix.compare(suffix.size() - 2, 2, ".*") == 0 ? std::string() : suffix;
 }
 
 } // namespace
@@ -75,12 +97,35 @@ void TTreeScanner::Scan()
         m_initialDirectory = QDir::currentPath();
     if (!m_initialDirectory.endsWith(QLatin1Char(platform::pathSeparator)))
         m_initialDirectory += QLatin1Char(platform::pathSeparator);
-    ScanDirectory(platform::nativePath(m_initialDirectory));
+    const QByteArray start = platform::nativePath(m_initialDirectory);
+
+    // The walk that this one interrupts, if any, resumes without read-ahead.
+    if (m_activeReadAhead)
+        m_activeReadAhead->stop();
+    std::unique_ptr<platform::ReadAhead> readAhead;
+    if (m_readAhead && m_recursive) {
+        readAhead =
+            std::make_unique<platform::ReadAhead>(start.toStdString(), platform::ReadAhead::helpersForThisMachine(),
+                                                  readAheadDistance, asciiSuffixOf(m_fileMask));
+    }
+    // Cleared however the walk ends, before the read-ahead itself is stopped.
+    struct ActiveReadAhead
+    {
+        platform::ReadAhead *&active;
+        ~ActiveReadAhead() { active = nullptr; }
+    } active{m_activeReadAhead};
+    m_activeReadAhead = readAhead.get();
+
+    const platform::VolumeLayout layout(start);
+    ScanDirectory(start, nullptr, layout);
     m_searchInProgress = false;
 }
 
-void TTreeScanner::ScanDirectory(const QByteArray &directory)
+void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected,
+                                 const platform::VolumeLayout &layout)
 {
+    if (m_activeReadAhead)
+        m_activeReadAhead->entered();
     QCoreApplication::processEvents();
 
     m_fileSize = 0;
@@ -89,13 +134,15 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory)
     report(OnDirectoryFound);
 
     platform::DirectoryListing listing;
-    platform::readDirectory(directory, currentMask(), listing);
-    std::vector<QByteArray> subdirectories = std::move(listing.subdirectories);
+    platform::readDirectory(directory, expected, currentMask(), &layout, listing);
+    const std::uint64_t device = listing.self.device;
+    std::vector<platform::DirectoryListing::Subdirectory> subdirectories = std::move(listing.subdirectories);
     std::vector<platform::DirectoryListing::File> files = std::move(listing.files);
     sortByCollation(
         files, [](const platform::DirectoryListing::File &f) -> const QByteArray & { return f.name; }, m_collation);
     sortByCollation(
-        subdirectories, [](const QByteArray &name) -> const QByteArray & { return name; }, m_collation);
+        subdirectories, [](const platform::DirectoryListing::Subdirectory &d) -> const QByteArray & { return d.name; },
+        m_collation);
 
     for (const auto &file : files) {
         m_fileFound = directory + file.name;
@@ -106,10 +153,11 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory)
     files = {};
     m_fileSize = 0;
 
-    for (const QByteArray &name : subdirectories) {
-        const QByteArray path = directory + name + platform::pathSeparator;
+    for (const auto &subdirectory : subdirectories) {
+        const QByteArray path = directory + subdirectory.name + platform::pathSeparator;
         if (m_recursive) {
-            ScanDirectory(path);
+            const platform::DirectoryIdentity identity{device, subdirectory.inode};
+            ScanDirectory(path, &identity, layout);
         } else {
             m_fileFound = path;
             m_fileFoundShownValid = false;

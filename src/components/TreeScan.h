@@ -4,6 +4,12 @@
 
 #include "platform/Application.h"
 #include "platform/Collation.h"
+#include "platform/DirectoryReader.h"
+#include "platform/ReadAhead.h"
+
+namespace platform {
+class VolumeLayout;
+}
 #include "platform/Wildcard.h"
 
 #include <QByteArray>
@@ -35,11 +41,17 @@ public:
     void setFileMask(const QString &mask) { m_fileMask = mask; }
     bool Recursive() const { return m_recursive; }
     void setRecursive(bool recursive) { m_recursive = recursive; }
+    // Whether a recursive walk lets helper threads read ahead of it to warm the disk caches
+    // (on by default). It changes nothing that the events report, nor their order.
+    bool ReadAhead() const { return m_readAhead; }
+    void setReadAhead(bool readAhead) { m_readAhead = readAhead; }
 
     void Scan();
 
 private:
-    void ScanDirectory(const QByteArray &directory);
+    // expected: the identity that the directory had when its parent was read; none for the start.
+    void ScanDirectory(const QByteArray &directory, const platform::DirectoryIdentity *expected,
+                       const platform::VolumeLayout &layout);
     void report(const platform::TNotifyEvent &event);
     const platform::WildcardMask &currentMask();
 
@@ -51,6 +63,9 @@ private:
     QString m_fileMask;
     bool m_searchInProgress = false;
     bool m_recursive = true;
+    bool m_readAhead = true;
+    // The read-ahead of the walk in progress; a nested Scan stops the one it interrupts.
+    platform::ReadAhead *m_activeReadAhead = nullptr;
 
     platform::WildcardMask m_mask;
     platform::NameCollation m_collation;

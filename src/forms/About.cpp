@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -60,8 +61,8 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner)
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(17, 3, 327, 57);
-    ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(QPixmap::fromImage(platform::loadBitmap(QStringLiteral("KOLVANELOGO"))));
+    m_logo = platform::loadBitmap(QStringLiteral("KOLVANELOGO"));
+    showLogo();
 
     ProductName =
         label(Panel1, "ProductName", QRect(23, 65, 315, 22), QStringLiteral("Product Name"), 19, clNavy, true);
@@ -81,9 +82,18 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner)
     platform::bind(OKButton, &QPushButton::clicked, this, [this] { accept(); });
 }
 
+void TAboutBox::showLogo()
+{
+    ProgramIcon->setPixmap(platform::stretchedPixmap(m_logo, ProgramIcon->size(), devicePixelRatioF()));
+}
+
 void TAboutBox::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The screen is known now, and it may change while the box is open.
+    showLogo();
+    if (QWindow *window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, &TAboutBox::showLogo, Qt::UniqueConnection);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

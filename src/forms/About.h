@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 
 class QFrame;
 class QLabel;
@@ -25,4 +26,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+
+private:
+    // Draws the logo stretched into the image's place for the screen's pixel ratio.
+    void showLogo();
+
+    QImage m_logo;
 };

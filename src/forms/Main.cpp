@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
 
 TMainForm *MainForm = nullptr;
@@ -45,7 +46,11 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
-    resize(900, 650); // the window system places it; this is only a roomy first size
+    // The window system places it; this is only a roomy first size, within the screen's free area.
+    QSize firstSize(900, 650);
+    if (const QScreen *screen = this->screen())
+        firstSize = firstSize.boundedTo(screen->availableGeometry().size());
+    resize(firstSize);
 
     m_clientWindow->setObjectName(QStringLiteral("ClientWindow"));
     m_clientWindow->setBackground(platform::toQColor(clAqua));
@@ -226,6 +231,7 @@ void TMainForm::createStatusLine()
     font.setBold(true);
     SB1->label()->setFont(font);
     SB1->setFontColor(clNavy);
+    SB1->setAccessibleName(QStringLiteral("Status line"));
     setStatusBar(SB1);
 }
 
@@ -235,6 +241,8 @@ void TMainForm::createScanControls()
     DS1->setObjectName(QStringLiteral("DS1"));
     DS1->setGeometry(211, 5, 145, 19);
     DS1->OnDblClick = [this](QObject *) { ScanCommand->trigger(); };
+    DS1->setAccessibleName(QStringLiteral("Drive"));
+    DS1->setAccessibleDescription(QStringLiteral("The drive to scan for INI files; a double-click scans it"));
 
     ScanButton = new QPushButton(ScanCommand->text(), SpeedPanel);
     ScanButton->setObjectName(QStringLiteral("ScanButton"));
@@ -253,6 +261,8 @@ void TMainForm::createScanControls()
     ScanLed->setColorOff(clLime);
     ScanLed->setColorOn(clFuchsia);
     ScanLed->setLedType(ltSquare);
+    ScanLed->setAccessibleName(QStringLiteral("Scan indicator"));
+    ScanLed->setStateTexts(QStringLiteral("Scanning"), QStringLiteral("Idle"));
 
     auto *dock = new QDockWidget(this);
     dock->setObjectName(QStringLiteral("FoundFiles"));
@@ -260,17 +270,23 @@ void TMainForm::createScanControls()
     dock->setTitleBarWidget(new QWidget(dock));
     LLB1 = new TLongListbox(dock);
     LLB1->setObjectName(QStringLiteral("LLB1"));
-    LLB1->setFixedWidth(164);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
     LLB1->setFont(font);
+    QPalette black = LLB1->palette(); // black on the window colour, whatever the desktop's colours
+    black.setColor(QPalette::Text, platform::toQColor(clBlack));
+    black.setColor(QPalette::Base, platform::toQColor(clWindow));
+    LLB1->setPalette(black);
     LLB1->setItemHeight(14);
     LLB1->OnlyWhenFocused = true;
     LLB1->BackColor = clActiveBorder;
     LLB1->TextColor = clBlue;
     LLB1->OnDblClick = [this](QObject *) { OpenSelectedCommand->trigger(); };
+    LLB1->setAccessibleName(QStringLiteral("Found INI files"));
+    LLB1->setAccessibleDescription(QStringLiteral("A double-click on an entry, or Enter, opens that file"));
     dock->setWidget(LLB1);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
+    resizeDocks({dock}, {164}, Qt::Horizontal); // its designed width; its edge can be dragged
 
     // The keyboard's way through the frame: the drive box, Scan, the list, then the documents.
     setTabOrder(DS1, ScanButton);
@@ -325,7 +341,10 @@ void TMainForm::updateWindowList()
             continue;
         if (entries.isEmpty())
             entries.append(m_windowList->addSeparator());
-        QAction *entry = m_windowList->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(w->windowTitle()));
+        // A minimised window's title is only its file's name; the menu names the whole path.
+        const auto *document = qobject_cast<TEditForm *>(w);
+        const QString caption = document ? document->Caption() : w->windowTitle();
+        QAction *entry = m_windowList->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
         entry->setCheckable(true);
         entry->setChecked(w == m_clientWindow->currentSubWindow());
         platform::bind(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(w)] {

@@ -13,11 +13,13 @@
 #include "platform/SimpleStatusBar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -27,7 +29,7 @@
 TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 {
     setObjectName(QStringLiteral("EditForm"));
-    setWindowTitle(QStringLiteral("INI File"));
+    setCaption(QStringLiteral("INI File"));
 
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -39,8 +41,10 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
     RE1->setFont(font);
+    // Navy text on the window colour it was chosen against, whatever the desktop's colours.
     QPalette palette = RE1->palette();
     palette.setColor(QPalette::Text, platform::toQColor(clNavy));
+    palette.setColor(QPalette::Base, platform::toQColor(clWindow));
     RE1->setPalette(palette);
     RE1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -57,9 +61,15 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     platform::bind(RE1, &QPlainTextEdit::textChanged, this, [this] { RE1Change(RE1); });
 
     // A new window takes a good part of the client area, as the window system's default
-    // placement would give it, and never less than its designed size.
+    // placement would give it, and no less than its designed size unless the client area, or
+    // the screen, is smaller than that.
     const QSize client = clientWindow->viewport()->size();
-    resize(qMax(429, client.width() * 2 / 3), qMax(215, client.height() * 2 / 3));
+    QSize firstSize(qMax(429, client.width() * 2 / 3), qMax(215, client.height() * 2 / 3));
+    if (clientWindow->isVisible())
+        firstSize = firstSize.boundedTo(client);
+    if (const QScreen *screen = clientWindow->screen())
+        firstSize = firstSize.boundedTo(screen->availableGeometry().size());
+    resize(firstSize);
     showIn(clientWindow);
     RE1->setFocus();
 }
@@ -152,7 +162,7 @@ void TEditForm::OpenFile(const platform::FilePath &path)
     widget()->layout()->activate();
     m_fileText->setText(std::move(contents.text));
     m_pathHoldsUnreadFile = false;
-    setWindowTitle(FFileName.display);
+    setCaption(FFileName.display);
     SetModified(false);
     FindSectionsClick(this);
 }
@@ -208,7 +218,28 @@ void TEditForm::SetFileName(const platform::FilePath &path)
 {
     FFileName = path;
     m_pathHoldsUnreadFile = false;
-    setWindowTitle(FFileName.display);
+    setCaption(FFileName.display);
+}
+
+void TEditForm::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    const QString name = caption.mid(caption.lastIndexOf(QLatin1Char('/')) + 1);
+    setWindowIconText(name.isEmpty() ? caption : name);
+    showCaption();
+}
+
+void TEditForm::showCaption()
+{
+    setWindowTitle(isMinimized() ? windowIconText() : m_caption);
+    setToolTip(isMinimized() ? m_caption : QString());
+}
+
+void TEditForm::changeEvent(QEvent *event)
+{
+    TMDIChild::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        showCaption();
 }
 
 QString TEditForm::EditorText() const

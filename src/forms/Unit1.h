@@ -54,6 +54,11 @@ public:
     platform::FilePath filePath() const { return FFileName; }
     void SetFileName(const QString &path);
     void SetFileName(const platform::FilePath &path);
+    // The window's caption, "INI File" or the document's whole path. The title shows it whole,
+    // except while the window is minimised: then it shows the file's name, which tells the
+    // small title bars apart where the start of their paths would not.
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &caption);
 
     // The editor's whole text, one '\n' per line break; positions count as the editor does.
     QString EditorText() const;
@@ -80,12 +85,16 @@ public:
     // What the window's own Save As item does; the frame binds it to its Save As command.
     std::function<void(QObject *Sender)> OnSaveAs;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void createMenus();
     // Makes one item per caption for menu, in order; beyond a few hundred, in submenus.
     void addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end);
     // An item owned by menu, not yet in it.
     QAction *newSectionItem(QMenu *menu, const QString &caption);
+    void showCaption();
 
     platform::FilePath FFileName;
     bool FModified = false;
@@ -95,6 +104,7 @@ private:
     // write over contents it never held. Cleared when the user chooses a path (Save As).
     bool m_pathHoldsUnreadFile = false;
     QList<QAction *> m_sectionItems;
+    QString m_caption;
 };
 
 // The question before a document is closed, "Save changes to <name>?", with Yes, No and

@@ -21,20 +21,30 @@ constexpr TColor clWhite = 0xFFFFFF;
 
 // System colours carry the top bit; the platform resolves them when drawing.
 constexpr TColor clSystemColor = 0x80000000;
+constexpr TColor clWindow = clSystemColor | 0x05;
 constexpr TColor clActiveBorder = clSystemColor | 0x0A;
 constexpr TColor clBtnFace = clSystemColor | 0x0F;
 constexpr TColor clWindowText = clSystemColor | 0x08;
 
 namespace platform {
 
+// The background colours resolve to the light values of the original platform's standard
+// scheme (that of Windows XP), the backgrounds against which the program's fixed text colours
+// were chosen: a fixed text on one of them reads the same under any desktop palette. Of that
+// platform's schemes it is the one on which every such pair keeps its contrast (navy 13:1 on
+// the face colour, the scan's pure red 3.3:1 on it where the classic silver face gives 2.2:1,
+// blue 5.6:1 on the active border where the later grey gives 4.2:1). The text colour follows
+// the desktop's, for a text that has no colour of its own.
 inline QColor toQColor(TColor color)
 {
     if (color & clSystemColor) {
         switch (color) {
+        case clWindow:
+            return QColor(0xFF, 0xFF, 0xFF);
         case clActiveBorder:
-            return QColor(0xB4, 0xB4, 0xB4); // the classic active-border grey
+            return QColor(0xD4, 0xD0, 0xC8);
         case clBtnFace:
-            return QPalette().color(QPalette::Button);
+            return QColor(0xEC, 0xE9, 0xD8);
         case clWindowText:
             return QPalette().color(QPalette::WindowText);
         default:

@@ -1,65 +1,100 @@
-// Directory listing with readdir's entry types, so that only what matters is stat'ed.
+// Directory listing straight from getdents64, with the kernel's entry types, so that only
+// what matters is stat'ed: sub-directories (for their device) and matching names.
 #include "platform/DirectoryReader.h"
 
+#include "platform/VolumeLayout.h"
+
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
 
-bool isDotOrDotDot(const char *name)
-{
-    return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]));
-}
-
-class OpenDirectory
+class FileDescriptor final
 {
 public:
-    explicit OpenDirectory(const char *path) : m_dir(::opendir(path)) {}
-    ~OpenDirectory()
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
     {
-        if (m_dir)
-            ::closedir(m_dir);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    OpenDirectory(const OpenDirectory &) = delete;
-    OpenDirectory &operator=(const OpenDirectory &) = delete;
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
 
-    DIR *get() const { return m_dir; }
+    int get() const { return m_fd; }
 
 private:
-    DIR *m_dir;
+    int m_fd;
 };
+
+// After a look at a name failed with EACCES: whether that says the directory itself may not
+// be searched (every look fails), rather than that a link's target may not be examined.
+bool directoryIsUnsearchable(int fd, const char *name)
+{
+    struct stat st;
+    return ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == EACCES;
+}
 
 } // namespace
 
-void readDirectory(const QByteArray &path, const WildcardMask &mask, DirectoryListing &listing)
+int openDirectory(const char *path, std::size_t length, bool nofollow)
+{
+    // The path as the walk holds it, separator included, must fit the platform's limit.
+    char name[PATH_MAX];
+    if (length == 0 || length >= sizeof name) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    // A trailing separator would make the kernel follow a link in the last component, so
+    // the name is opened without it (the root stays "/").
+    if (length > 1 && path[length - 1] == '/')
+        --length;
+    std::memcpy(name, path, length);
+    name[length] = '\0';
+    return ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (nofollow ? O_NOFOLLOW : 0));
+}
+
+bool DirectoryEntries::refill()
+{
+    m_size = ::getdents64(m_fd, m_buffer, sizeof m_buffer);
+    m_position = 0;
+    return m_size > 0; // false at the end, or on a failure part-way
+}
+
+void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, const WildcardMask &mask,
+                   const VolumeLayout *layout, DirectoryListing &listing)
 {
     listing.clear();
-    OpenDirectory dir(path.constData());
-    if (!dir.get())
+    const FileDescriptor dir(openDirectory(path.constData(), std::size_t(path.size()), expected != nullptr));
+    if (dir.get() < 0)
         return;
-    const int fd = ::dirfd(dir.get());
-    struct stat self;
-    if (::fstat(fd, &self) != 0)
+    const int fd = dir.get();
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
         return;
+    const DirectoryIdentity self{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+    if (expected && self != *expected)
+        return; // not the directory that its parent held: never walk into it
+    listing.self = self;
+    // In a directory that may be searched, on a volume whose entries tell their type and
+    // inode, a sub-directory needs no look of its own: its own status, when the walk opens
+    // it, is checked against what is recorded here.
+    const bool fromEntries = layout && layout->entriesSuffice() && layout->maySearch(st);
 
     // A directory that can be listed but not searched gives no trustworthy entries at all,
     // so a denied look at one entry empties the whole listing.
-
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry)
-            break; // the end, or a failure part-way: keep what was read
-        const char *name = entry->d_name;
-        if (isDotOrDotDot(name))
-            continue;
-        const qsizetype length = qsizetype(std::strlen(name));
-        unsigned char type = entry->d_type;
-        struct stat st;
+    DirectoryEntries entries(fd);
+    DirectoryEntries::Entry entry;
+    while (entries.next(entry)) {
+        const char *name = entry.name;
+        unsigned char type = entry.type;
+        bool statted = false;
 
         if (type == DT_UNKNOWN) {
             if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -67,26 +102,33 @@ void readDirectory(const QByteArray &path, const WildcardMask &mask, DirectoryLi
                     return listing.clear();
                 continue;
             }
+            statted = true;
             type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : 0;
         }
 
         if (type == DT_DIR) {
             if (name[0] == '.')
                 continue; // hidden
-            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (fromEntries && !statted) {
+                if (!layout->isMountPoint(self, name))
+                    listing.subdirectories.push_back({QByteArray(name), entry.inode});
+                continue;
+            }
+            if (!statted && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == EACCES)
                     return listing.clear();
                 continue; // gone since it was listed
             }
-            if (S_ISDIR(st.st_mode) && st.st_dev == self.st_dev)
-                listing.subdirectories.emplace_back(name, length);
+            if (S_ISDIR(st.st_mode) && st.st_dev == dev_t(self.device))
+                listing.subdirectories.push_back({QByteArray(name), std::uint64_t(st.st_ino)});
         } else if (type == DT_REG || type == DT_LNK) {
+            const qsizetype length = qsizetype(std::strlen(name));
             if (!mask.matches(name, length))
                 continue;
             if (::fstatat(fd, name, &st, 0) != 0) {
-                if (errno == EACCES)
+                if (errno == EACCES && directoryIsUnsearchable(fd, name))
                     return listing.clear();
-                continue; // dangling link, or gone
+                continue; // a link that cannot be followed, or gone: only this entry is left out
             }
             if (S_ISREG(st.st_mode))
                 listing.files.push_back({QByteArray(name, length), std::int64_t(st.st_size)});

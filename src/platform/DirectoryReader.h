@@ -5,34 +5,108 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <dirent.h>
 #include <vector>
 
 namespace platform {
 
+class VolumeLayout;
+
+// Which directory a path named when its parent was read: the walk checks it on opening.
+struct DirectoryIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool operator==(const DirectoryIdentity &other) const { return device == other.device && inode == other.inode; }
+    bool operator!=(const DirectoryIdentity &other) const { return !(*this == other); }
+};
+
 struct DirectoryListing
 {
+    struct Subdirectory
+    {
+        QByteArray name;
+        std::uint64_t inode; // on the listed directory's own device
+    };
     struct File
     {
         QByteArray name;
         std::int64_t size;
     };
+    // The directory that was read (zero when it could not be opened).
+    DirectoryIdentity self;
     // Real directories, not links to them, not hidden (a name starting with "."), and not
     // the mount point of another file system: a walk stays on its volume.
-    std::vector<QByteArray> subdirectories;
+    std::vector<Subdirectory> subdirectories;
     // Regular files, and links to regular files (with the target's size), whose names match.
-    // Hidden files are included; directories, devices, pipes and dangling links never are.
+    // Hidden files are included; directories, devices, pipes and links that cannot be
+    // followed (dangling, looping, or into a folder the user may not search) never are.
     std::vector<File> files;
 
     void clear()
     {
+        self = {};
         subdirectories.clear();
         files.clear();
     }
 };
 
-// Fills listing from the directory at path (native bytes). A directory that cannot be
-// opened, listed or searched, or whose path is too long, leaves both lists empty; a listing
-// that fails part-way keeps what had been read. Only this one directory is open meanwhile.
-void readDirectory(const QByteArray &path, const WildcardMask &mask, DirectoryListing &listing);
+// Fills listing from the directory at path (native bytes, ending in the separator). A
+// directory that cannot be opened, listed or searched, or whose path is too long, leaves both
+// lists empty; a listing that fails part-way keeps what had been read. Only this one
+// directory is open meanwhile.
+//
+// With expected set, the last component of the path is never followed as a link, and a
+// directory that is not the expected one (swapped since its parent was read) also reads as
+// empty. Without it (the start of a walk) the path may lead through links.
+//
+// With a layout whose entries suffice, sub-directories are taken from the listing (their
+// type and inode number) without a look at each; otherwise each is looked up.
+void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, const WildcardMask &mask,
+                   const VolumeLayout *layout, DirectoryListing &listing);
+
+// Opens the directory at path (ending in the separator) for reading, as readDirectory does;
+// with nofollow, the last component is never followed as a link. Returns -1 on failure.
+int openDirectory(const char *path, std::size_t length, bool nofollow);
+
+// Hands out one open directory's entries, read from the kernel a buffer at a time.
+class DirectoryEntries final
+{
+public:
+    explicit DirectoryEntries(int fd) : m_fd(fd) {}
+    DirectoryEntries(const DirectoryEntries &) = delete;
+    DirectoryEntries &operator=(const DirectoryEntries &) = delete;
+
+    struct Entry
+    {
+        const char *name; // never "." or ".."
+        std::uint64_t inode;
+        unsigned char type; // DT_DIR, DT_REG, DT_LNK, ... or DT_UNKNOWN
+    };
+    // The next entry; false at the end, or when reading fails part-way.
+    bool next(Entry &entry)
+    {
+        for (;;) {
+            if (m_position >= m_size && !refill())
+                return false;
+            const auto *raw = reinterpret_cast<const struct dirent64 *>(m_buffer + m_position);
+            m_position += raw->d_reclen;
+            const char *name = raw->d_name;
+            if (name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])))
+                continue;
+            entry = {name, raw->d_ino, raw->d_type};
+            return true;
+        }
+    }
+
+private:
+    bool refill();
+
+    int m_fd;
+    long m_size = 0;
+    long m_position = 0;
+    alignas(8) char m_buffer[32768];
+};
 
 } // namespace platform

@@ -5,6 +5,8 @@
 #include "platform/Handlers.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -123,8 +125,71 @@ int volumeIndexOf(const QList<Volume> &volumes, const QString &directory)
     return best;
 }
 
+namespace {
+
+// The drive box as a screen reader sees it: a combo box whose value is the chosen volume and
+// whose name, on every platform, is the name it is given. (Qt's own combo box takes its
+// current text as its name here and looks for a label beside it, which the box has not.)
+class DriveBoxAccessible final : public QAccessibleWidget
+{
+public:
+    explicit DriveBoxAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value || (t == QAccessible::Name && box()->accessibleName().isEmpty()))
+            return box()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = box()->isVisible() && box()->view()->isVisible();
+        return s;
+    }
+    // Its one child is the list that opens.
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+    QStringList actionNames() const override
+    {
+        return QStringList({showMenuAction(), pressAction()}) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action != showMenuAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+        } else if (box()->view()->isVisible()) {
+            box()->hidePopup();
+        } else {
+            box()->showPopup();
+        }
+    }
+
+private:
+    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+};
+
+QAccessibleInterface *driveBoxAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("platform::TDriveComboBox") && object && object->isWidgetType())
+        return new DriveBoxAccessible(static_cast<QComboBox *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(driveBoxAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("DriveComboBox"));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     refresh();

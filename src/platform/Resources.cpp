@@ -62,4 +62,14 @@ void addCrispPixmaps(QIcon &icon, const QImage &picture, QIcon::Mode mode)
     }
 }
 
+QPixmap stretchedPixmap(const QImage &picture, QSize size, qreal devicePixelRatio)
+{
+    if (picture.isNull() || size.isEmpty())
+        return QPixmap();
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
+    QPixmap pixmap = QPixmap::fromImage(picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
 } // namespace platform

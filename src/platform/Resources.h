@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 namespace platform {
@@ -12,6 +13,10 @@ QImage loadBitmap(const QString &name);
 
 // BrushCopy: every pixel of exactly the key colour becomes the replacement colour.
 QImage replaceColor(const QImage &source, QRgb key, QRgb replacement);
+
+// The picture stretched to size (in device-independent pixels) for a screen of that pixel
+// ratio, every screen pixel taking the colour of one picture pixel: no smoothing blurs it.
+QPixmap stretchedPixmap(const QImage &picture, QSize size, qreal devicePixelRatio);
 
 // Adds the picture to the icon for that mode at every integer scale up to four, each one
 // enlarged without smoothing: a screen at twice the density shows whole pixel blocks.

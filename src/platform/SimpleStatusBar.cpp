@@ -12,7 +12,6 @@ SimpleStatusBar::SimpleStatusBar(QWidget *parent) : QStatusBar(parent), m_label(
     addWidget(m_label, 1);
     setFixedHeight(19);
     setSizeGripEnabled(false);
-    setFontColor(m_fontColor);
 }
 
 QString SimpleStatusBar::SimpleText() const
@@ -23,14 +22,27 @@ QString SimpleStatusBar::SimpleText() const
 void SimpleStatusBar::setSimpleText(const QString &text)
 {
     m_label->setText(text);
+    // A screen reader reads the line's text as its description and hears of every change.
+    setAccessibleDescription(text);
 }
 
 void SimpleStatusBar::setFontColor(TColor color)
 {
     m_fontColor = color;
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, toQColor(color));
-    m_label->setPalette(palette);
+    if (color == clWindowText) {
+        // Palettes without roles of their own: both follow the desktop's again.
+        m_label->setPalette(QPalette());
+        setPalette(QPalette());
+        setAutoFillBackground(false);
+        return;
+    }
+    QPalette text = m_label->palette();
+    text.setColor(QPalette::WindowText, toQColor(color));
+    m_label->setPalette(text);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, toQColor(clBtnFace));
+    setPalette(face);
+    setAutoFillBackground(true);
 }
 
 } // namespace platform

@@ -1,4 +1,6 @@
-// A status line that shows one text in a font colour of its own.
+// A status line that shows one text. The text takes the desktop's text colour until it is
+// given a font colour of its own; from then on the line stands on the face colour that such a
+// colour was chosen against, so that the pair reads the same under any desktop palette.
 #pragma once
 
 #include "platform/Color.h"
@@ -20,6 +22,8 @@ public:
     QString SimpleText() const;
     void setSimpleText(const QString &text);
 
+    // clWindowText (the desktop's) until a colour of its own is set; setting clWindowText
+    // gives the desktop's colours back.
     TColor fontColor() const { return m_fontColor; }
     void setFontColor(TColor color);
 
@@ -27,7 +31,7 @@ public:
 
 private:
     QLabel *m_label;
-    TColor m_fontColor = clBlack;
+    TColor m_fontColor = clWindowText;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 # Each step is checked from outside: a document that opened is edited and saved through its
 # File menu, and the file on the volume shows it.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xdisplay.sh"
 program=$1
 layout_tool=$2
 
@@ -18,41 +19,22 @@ for tool in Xvfb xdotool mount umount; do
 done
 
 vol=/tmp/qv.$$
+work=$(mktemp -d)
 mkdir -p "$vol"
-xvfb_pid=
+XVFB_PID=
 app_pid=
-stop() { # ends a process of ours, by force if it does not end when asked
-  local pid=$1
-  [[ -n $pid ]] || return 0
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-}
 cleanup() {
-  stop "$app_pid"
-  stop "$xvfb_pid"
+  set +e
+  stop_process "$app_pid" "$XVFB_PID"
   mountpoint -q "$vol" && umount "$vol"
-  rm -rf "$vol" "$vol.display" "$vol.xvfb.log" "$vol.log"
+  rm -rf "$vol" "$work"
 }
 trap cleanup EXIT
 mount -t tmpfs -o size=4m quenvar-e2e "$vol" || skip "cannot mount a tmpfs here"
 
-# Polls a command until it succeeds, for at most the given seconds.
-wait_for() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
 fail() {
   echo "FAIL: $*"
-  [[ -s $vol.log ]] && sed 's/^/  program: /' "$vol.log"
+  [[ -s $work/app.log ]] && sed 's/^/  program: /' "$work/app.log"
   exit 1
 }
 
@@ -61,13 +43,8 @@ mkdir -p "$long_dir"
 printf '[a]\r\n' >"$vol/a.ini"
 printf '[settings]\r\nkey=value\r\n' >"$long_dir/settings.ini"
 
-# A display of our own: Xvfb picks a free one and writes its number to the descriptor.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$vol.display" </dev/null >/dev/null 2>"$vol.xvfb.log" &
-xvfb_pid=$!
-has_display() { [[ -s $vol.display ]]; }
-wait_for 20 has_display || fail "Xvfb did not start: $(cat "$vol.xvfb.log")"
-number=$(head -1 "$vol.display")
-export DISPLAY=":$number"
+start_xvfb "$work" || fail "Xvfb did not start"
+export DISPLAY=$XVFB_DISPLAY
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
@@ -78,7 +55,7 @@ while read -r name cx cy cw ch; do
 done < <("$layout_tool")
 [[ -n ${x[LLB1]:-} ]] || fail "the layout tool printed nothing"
 
-(cd "$vol" && exec "$program") </dev/null >"$vol.log" 2>&1 &
+(cd "$vol" && exec "$program") </dev/null >"$work/app.log" 2>&1 &
 app_pid=$!
 find_frame() { frame=$(xdotool search --onlyvisible --name '^Quenvar$' 2>/dev/null | head -1) && [[ -n $frame ]]; }
 wait_for 20 find_frame || fail "the main window was not shown"

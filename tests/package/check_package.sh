@@ -6,6 +6,8 @@
 # Exits 77 (skipped) when a tool it needs is not installed.
 set -euo pipefail
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xdisplay.sh"
+
 build_dir=$1
 version=$2
 app_id=$3
@@ -27,27 +29,13 @@ fi
 
 work=$(mktemp -d)
 app_pid=
-xvfb_pid=
+XVFB_PID=
 cleanup() {
   set +e
-  for pid in $app_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  stop_process "$app_pid" "$XVFB_PID"
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Polls a command once a tenth of a second until it succeeds or the seconds run out.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  until "$@" >/dev/null 2>&1; do
-    ((--tries > 0)) || return 1
-    sleep 0.1
-  done
-}
 
 echo "== building the package"
 "$cpack" --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
@@ -106,10 +94,8 @@ gzip -t "$usr/share/man/man1/quenvar.1.gz" || fail "no compressed manual page qu
 [[ -f $usr/share/doc/quenvar/copyright ]] || fail "no copyright file"
 
 echo "== starting '$exec_line' from the desktop entry"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 20 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-display=":$(head -n1 "$work/display")"
+start_xvfb "$work" || fail "Xvfb did not start"
+display=$XVFB_DISPLAY
 echo "Xvfb runs on display $display"
 
 # The throw-away root's usr/bin stands where /usr/bin stands after a real installation.

@@ -1,0 +1,192 @@
+// Cache-warming helper threads for the tree walk. They take directories from one shared
+// heap in depth-first order, read each as the walk will, and put its sub-directories back.
+#include "platform/ReadAhead.h"
+
+#include "platform/DirectoryReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <strings.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// How many directories ahead of the walk must be found in memory, one after the other,
+// before the helpers conclude that the tree is cached and end.
+constexpr unsigned cachedRunToRetire = 64;
+
+// The helpers' order of names: close to the walk's collation for the common names and
+// cheap, with no locale. Where it differs, the helpers read a little out of the walk's order.
+bool sooner(const std::string &a, const std::string &b)
+{
+    const int order = ::strcasecmp(a.c_str(), b.c_str());
+    return order != 0 ? order < 0 : a < b;
+}
+
+void appendRank(std::string &order, std::uint32_t rank)
+{
+    // Big-endian, so that comparing the strings compares ranks level by level, and a
+    // directory (a prefix) comes before everything below it.
+    const char bytes[4] = {char(rank >> 24), char(rank >> 16), char(rank >> 8), char(rank)};
+    order.append(bytes, 4);
+}
+
+} // namespace
+
+ReadAhead::ReadAhead(const std::string &start, unsigned helpers, std::size_t distance,
+                     const std::string &matchingSuffix)
+    : m_distance(std::max<std::size_t>(distance, 1)), m_matchingSuffix(matchingSuffix)
+{
+    struct stat st;
+    if (helpers == 0 || ::stat(start.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    m_device = std::uint64_t(st.st_dev);
+    m_pending.push_back({std::string(), start, std::uint64_t(st.st_ino)});
+    try {
+        for (unsigned i = 0; i < helpers; ++i)
+            m_threads.emplace_back([this] { help(); });
+    } catch (const std::system_error &) {
+        // Fewer helpers, or none: the walk does not depend on them.
+    }
+}
+
+ReadAhead::~ReadAhead()
+{
+    stop();
+}
+
+void ReadAhead::stop()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    for (std::thread &thread : m_threads)
+        thread.join();
+    m_threads.clear();
+}
+
+void ReadAhead::entered()
+{
+    const std::size_t now = m_entered.fetch_add(1) + 1;
+    const std::size_t resumeAt = m_resumeAt.load();
+    if (resumeAt != 0 && now >= resumeAt) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_resumeAt.store(0);
+        m_wake.notify_all();
+    }
+}
+
+unsigned ReadAhead::helpersForThisMachine()
+{
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int count = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    return unsigned(std::clamp(count, 1, 4));
+}
+
+void ReadAhead::help()
+{
+    try {
+        std::vector<Pending> found;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (m_stopping || m_retired)
+                return;
+            if (m_pending.empty()) {
+                m_wake.wait(lock); // until another helper finds more, or the end
+                continue;
+            }
+            if (m_taken >= m_entered.load() + m_distance) {
+                // Far enough ahead: wait until the walk has caught up by half the distance,
+                // so that the walk wakes the helpers once per many directories, not for each.
+                const std::size_t resumeAt = m_taken - m_distance + std::max<std::size_t>(m_distance / 2, 1);
+                m_resumeAt.store(resumeAt);
+                m_wake.wait(lock, [&] { return m_stopping || m_entered.load() >= resumeAt; });
+                continue;
+            }
+            std::pop_heap(m_pending.begin(), m_pending.end(), Later());
+            const Pending next = std::move(m_pending.back());
+            m_pending.pop_back();
+            ++m_taken;
+            lock.unlock();
+
+            found.clear();
+            struct rusage before, after;
+            ::getrusage(RUSAGE_THREAD, &before);
+            readOne(next, found);
+            ::getrusage(RUSAGE_THREAD, &after);
+            const bool fromCache = after.ru_inblock == before.ru_inblock;
+
+            lock.lock();
+            // Directories ahead of the walk that were all in memory already: the cache is warm,
+            // the walk is not waiting for the disk, and helpers would only compete with it.
+            if (!fromCache)
+                m_cachedInARow = 0;
+            else if (m_taken > m_entered.load() && ++m_cachedInARow >= cachedRunToRetire)
+                m_retired = true;
+            for (Pending &directory : found) {
+                m_pending.push_back(std::move(directory));
+                std::push_heap(m_pending.begin(), m_pending.end(), Later());
+            }
+            if (!found.empty())
+                m_wake.notify_all();
+        }
+    } catch (...) {
+        // Out of memory, most likely: this helper ends; the walk goes on without it.
+    }
+}
+
+bool ReadAhead::matches(const char *name) const
+{
+    if (m_matchingSuffix.empty())
+        return false;
+    const std::size_t length = std::strlen(name);
+    return length >= m_matchingSuffix.size() &&
+           ::strcasecmp(name + length - m_matchingSuffix.size(), m_matchingSuffix.c_str()) == 0;
+}
+
+void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found) const
+{
+    // The start may be reached through links, as the walk's is; nothing below it is.
+    const int fd = openDirectory(directory.path.data(), directory.path.size(), !directory.order.empty());
+    if (fd < 0)
+        return;
+    struct stat st;
+    std::vector<std::pair<std::string, std::uint64_t>> subdirectories;
+    if (::fstat(fd, &st) == 0 && std::uint64_t(st.st_dev) == m_device && std::uint64_t(st.st_ino) == directory.inode) {
+        DirectoryEntries entries(fd);
+        DirectoryEntries::Entry entry;
+        while (entries.next(entry)) {
+            if ((entry.type == DT_REG || entry.type == DT_LNK) && matches(entry.name)) {
+                ::fstatat(fd, entry.name, &st, 0); // the walk will want its size
+                continue;
+            }
+            if ((entry.type != DT_DIR && entry.type != DT_UNKNOWN) || entry.name[0] == '.')
+                continue;
+            if (::fstatat(fd, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
+                std::uint64_t(st.st_dev) == m_device)
+                subdirectories.emplace_back(entry.name, std::uint64_t(st.st_ino));
+        }
+    }
+    ::close(fd);
+
+    std::sort(subdirectories.begin(), subdirectories.end(),
+              [](const auto &a, const auto &b) { return sooner(a.first, b.first); });
+    std::uint32_t rank = 0;
+    for (auto &[name, inode] : subdirectories) {
+        Pending child{directory.order, directory.path + name + '/', inode};
+        appendRank(child.order, rank++);
+        found.push_back(std::move(child));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,84 @@
+// Warms the kernel's caches ahead of a tree walk, on a few helper threads of its own.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+// While it lives, helper threads read the directories that a depth-first walk from start
+// will enter next, at most a given number of directories ahead of it, as the walk will read
+// them: opened without following a link and checked to be the directory that its parent
+// listed, its entries read, each sub-directory's status looked up (and a matching file's). The kernel keeps what
+// they read, so the walk finds it in memory instead of waiting for the disk. When everything
+// they read ahead is in memory already, they end early: a cached tree needs no help.
+//
+// The helpers hand nothing back and change nothing: the walk still reads every directory
+// itself, in its own order. They keep to the same rules as the walk (no hidden directory,
+// no link, no other file system) and share nothing with the rest of the program but this
+// object, which holds no Qt object.
+class ReadAhead final
+{
+public:
+    // start: the walk's start directory (native bytes, ending in the separator); helpers:
+    // how many threads (none starts nothing); distance: how many directories, counted in the
+    // order the helpers take them, they may be ahead of the walk; matchingSuffix: where the
+    // walk's mask is "*" and a suffix of ASCII characters, that suffix in lower case, so that
+    // the helpers also look up the files the walk will report (empty: files are not looked up).
+    ReadAhead(const std::string &start, unsigned helpers, std::size_t distance,
+              const std::string &matchingSuffix = std::string());
+    ~ReadAhead();
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // The walk entered one more directory. Cheap: called on the walk's thread for each one.
+    void entered();
+
+    // Ends the helpers and waits for them. Safe to call more than once.
+    void stop();
+
+    // The helpers worth having here: as many as the processors this process may run on, at
+    // most four. They mostly wait for the disk, and on a cached tree they end early.
+    static unsigned helpersForThisMachine();
+
+private:
+    struct Pending
+    {
+        std::string order; // the position in the helpers' depth-first order: smaller is sooner
+        std::string path;  // ending in the separator
+        std::uint64_t inode;
+    };
+    struct Later
+    {
+        bool operator()(const Pending &a, const Pending &b) const { return a.order > b.order; }
+    };
+
+    void help();
+    void readOne(const Pending &directory, std::vector<Pending> &found) const;
+    bool matches(const char *name) const;
+
+    const std::size_t m_distance;
+    const std::string m_matchingSuffix;
+    std::uint64_t m_device = 0; // the start's file system; set before the helpers start
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<Pending> m_pending; // a heap, soonest first
+    std::size_t m_taken = 0;
+    unsigned m_cachedInARow = 0;
+    bool m_retired = false; // the tree is in memory: no more reading ahead
+    bool m_stopping = false;
+
+    std::atomic<std::size_t> m_entered{0};
+    std::atomic<std::size_t> m_resumeAt{0}; // nonzero while helpers wait for the walk to catch up
+
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace platform
