@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class VolumeLayout;
+
 // While it lives, helper threads read the directories that a depth-first walk from start
 // will enter next, at most a given number of directories ahead of it, as the walk will read
 // them: opened without following a link and checked to be the directory that its parent
@@ -26,12 +28,13 @@ namespace platform {
 class ReadAhead final
 {
 public:
-    // start: the walk's start directory (native bytes, ending in the separator); helpers:
+    // start: the walk's start directory (native bytes, ending in the separator); layout: the
+    // walk's, which must outlive this object (none: each sub-directory is looked up); helpers:
     // how many threads (none starts nothing); distance: how many directories, counted in the
     // order the helpers take them, they may be ahead of the walk; matchingSuffix: where the
     // walk's mask is "*" and a suffix of ASCII characters, that suffix in lower case, so that
     // the helpers also look up the files the walk will report (empty: files are not looked up).
-    ReadAhead(const std::string &start, unsigned helpers, std::size_t distance,
+    ReadAhead(const std::string &start, const VolumeLayout *layout, unsigned helpers, std::size_t distance,
               const std::string &matchingSuffix = std::string());
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
@@ -63,6 +66,7 @@ private:
     void readOne(const Pending &directory, std::vector<Pending> &found) const;
     bool matches(const char *name) const;
 
+    const VolumeLayout *const m_layout; // read only, by every helper
     const std::size_t m_distance;
     const std::string m_matchingSuffix;
     std::uint64_t m_device = 0; // the start's file system; set before the helpers start
