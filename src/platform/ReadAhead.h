@@ -17,14 +17,15 @@ class VolumeLayout;
 // While it lives, helper threads read the directories that a depth-first walk from start
 // will enter next, at most a given number of directories ahead of it, as the walk will read
 // them: opened without following a link and checked to be the directory that its parent
-// listed, its entries read, each sub-directory's status looked up (and a matching file's). The kernel keeps what
-// they read, so the walk finds it in memory instead of waiting for the disk. When everything
-// they read ahead is in memory already, they end early: a cached tree needs no help.
+// listed, its entries read, its sub-directories told from its mount points as the walk
+// tells them, and the files the walk will report looked up. The kernel keeps what they
+// read, so the walk finds it in memory instead of waiting for the disk. When everything they
+// read ahead is in memory already, they end early: a cached tree needs no help.
 //
 // The helpers hand nothing back and change nothing: the walk still reads every directory
 // itself, in its own order. They keep to the same rules as the walk (no hidden directory,
 // no link, no other file system) and share nothing with the rest of the program but this
-// object, which holds no Qt object.
+// object and the walk's volume layout, which they only read; neither holds a Qt object.
 class ReadAhead final
 {
 public:
