@@ -3,6 +3,7 @@
 #include "components/TreeScan.h"
 #include "platform/Exception.h"
 #include "platform/ReadAhead.h"
+#include "platform/VolumeLayout.h"
 #include "platform/Wildcard.h"
 
 #include <QDir>
@@ -432,7 +433,7 @@ private Q_SLOTS:
         const QByteArray mountPoint = QFile::encodeName(root() + mountAt);
         if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard([&] { ::umount(mountPoint.constData()); });
+        const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
         touch(mountAt + QStringLiteral("/elsewhere.ini"));
         mkdir(mountAt + QStringLiteral("/below"));
         QString start = root();
@@ -616,8 +617,16 @@ private Q_SLOTS:
 
     // The helpers read what the walk will read and nothing else: no hidden directory, no
     // link, no other file system, and no more than the distance ahead of the walk.
+    void readAheadKeepsToTheWalksRules_data()
+    {
+        QTest::addColumn<bool>("withLayout");
+        QTest::newRow("sub-directories from the entries") << true;
+        QTest::newRow("each sub-directory looked up") << false;
+    }
+
     void readAheadKeepsToTheWalksRules()
     {
+        QFETCH(bool, withLayout);
         mkdir(QStringLiteral("start/a/b"));
         mkdir(QStringLiteral("start/.hidden"));
         mkdir(QStringLiteral("start/zz/last"));
@@ -628,14 +637,17 @@ private Q_SLOTS:
         const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
         const auto unmount = qScopeGuard([&] {
             if (mounted)
-                ::umount(mountPoint.constData());
+                ::umount2(mountPoint.constData(), MNT_DETACH);
         });
 
         OpenedDirectories opened;
         for (const char *d : {"start/a/b", "start/zz/last", "start/.hidden", "start/mnt", "outside"})
             QVERIFY(opened.watch(root() + QLatin1String(d)));
         {
-            platform::ReadAhead readAhead(QFile::encodeName(root() + QStringLiteral("start/")).toStdString(), 1, 100);
+            // With the walk's layout, as a scan runs it, and without (each sub-directory looked up).
+            const QByteArray start = QFile::encodeName(root() + QStringLiteral("start/"));
+            const platform::VolumeLayout layout(start);
+            platform::ReadAhead readAhead(start.toStdString(), withLayout ? &layout : nullptr, 1, 100);
             QTRY_VERIFY(opened.contains(root() + QStringLiteral("start/zz/last")));
         }
         QVERIFY(opened.contains(root() + QStringLiteral("start/a/b")));
@@ -646,7 +658,8 @@ private Q_SLOTS:
         mkdir(QStringLiteral("chain/c1/c2/c3/c4"));
         for (const char *d : {"chain/c1", "chain/c1/c2", "chain/c1/c2/c3/c4"})
             QVERIFY(opened.watch(root() + QLatin1String(d)));
-        platform::ReadAhead readAhead(QFile::encodeName(root() + QStringLiteral("chain/")).toStdString(), 2, 2);
+        platform::ReadAhead readAhead(QFile::encodeName(root() + QStringLiteral("chain/")).toStdString(), nullptr, 2,
+                                      2);
         QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1")));
         QTest::qWait(50);
         QVERIFY(!opened.contains(root() + QStringLiteral("chain/c1/c2")));

@@ -102,11 +102,12 @@ void TTreeScanner::Scan()
     // The walk that this one interrupts, if any, resumes without read-ahead.
     if (m_activeReadAhead)
         m_activeReadAhead->stop();
+    const platform::VolumeLayout layout(start);
     std::unique_ptr<platform::ReadAhead> readAhead;
     if (m_readAhead && m_recursive) {
-        readAhead =
-            std::make_unique<platform::ReadAhead>(start.toStdString(), platform::ReadAhead::helpersForThisMachine(),
-                                                  readAheadDistance, asciiSuffixOf(m_fileMask));
+        readAhead = std::make_unique<platform::ReadAhead>(start.toStdString(), &layout,
+                                                          platform::ReadAhead::helpersForThisMachine(),
+                                                          readAheadDistance, asciiSuffixOf(m_fileMask));
     }
     // Cleared however the walk ends, before the read-ahead itself is stopped.
     struct ActiveReadAhead
@@ -116,7 +117,6 @@ void TTreeScanner::Scan()
     } active{m_activeReadAhead};
     m_activeReadAhead = readAhead.get();
 
-    const platform::VolumeLayout layout(start);
     ScanDirectory(start, nullptr, layout);
     m_searchInProgress = false;
 }

@@ -6,16 +6,16 @@
 #include "platform/Collation.h"
 #include "platform/DirectoryReader.h"
 #include "platform/ReadAhead.h"
-
-namespace platform {
-class VolumeLayout;
-}
 #include "platform/Wildcard.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
+
+namespace platform {
+class VolumeLayout;
+}
 
 class TTreeScanner : public QObject
 {

@@ -3,6 +3,7 @@
 #include "platform/ReadAhead.h"
 
 #include "platform/DirectoryReader.h"
+#include "platform/VolumeLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,9 +41,9 @@ void appendRank(std::string &order, std::uint32_t rank)
 
 } // namespace
 
-ReadAhead::ReadAhead(const std::string &start, unsigned helpers, std::size_t distance,
+ReadAhead::ReadAhead(const std::string &start, const VolumeLayout *layout, unsigned helpers, std::size_t distance,
                      const std::string &matchingSuffix)
-    : m_distance(std::max<std::size_t>(distance, 1)), m_matchingSuffix(matchingSuffix)
+    : m_layout(layout), m_distance(std::max<std::size_t>(distance, 1)), m_matchingSuffix(matchingSuffix)
 {
     struct stat st;
     if (helpers == 0 || ::stat(start.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
@@ -163,6 +164,10 @@ void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found) c
     struct stat st;
     std::vector<std::pair<std::string, std::uint64_t>> subdirectories;
     if (::fstat(fd, &st) == 0 && std::uint64_t(st.st_dev) == m_device && std::uint64_t(st.st_ino) == directory.inode) {
+        // As the walk does: where the entries tell a sub-directory's identity, mount points are
+        // known by name and never looked at (a look at an unreachable server's mount could hang).
+        const DirectoryIdentity self{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+        const bool fromEntries = m_layout && m_layout->entriesSuffice() && m_layout->maySearch(st);
         DirectoryEntries entries(fd);
         DirectoryEntries::Entry entry;
         while (entries.next(entry)) {
@@ -172,6 +177,11 @@ void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found) c
             }
             if ((entry.type != DT_DIR && entry.type != DT_UNKNOWN) || entry.name[0] == '.')
                 continue;
+            if (fromEntries && entry.type == DT_DIR) {
+                if (!m_layout->isMountPoint(self, entry.name))
+                    subdirectories.emplace_back(entry.name, entry.inode);
+                continue;
+            }
             if (::fstatat(fd, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
                 std::uint64_t(st.st_dev) == m_device)
                 subdirectories.emplace_back(entry.name, std::uint64_t(st.st_ino));

@@ -12,26 +12,30 @@
 
 namespace platform {
 
+class VolumeLayout;
+
 // While it lives, helper threads read the directories that a depth-first walk from start
 // will enter next, at most a given number of directories ahead of it, as the walk will read
 // them: opened without following a link and checked to be the directory that its parent
-// listed, its entries read, each sub-directory's status looked up (and a matching file's). The kernel keeps what
-// they read, so the walk finds it in memory instead of waiting for the disk. When everything
-// they read ahead is in memory already, they end early: a cached tree needs no help.
+// listed, its entries read, its sub-directories told from its mount points as the walk
+// tells them, and the files the walk will report looked up. The kernel keeps what they
+// read, so the walk finds it in memory instead of waiting for the disk. When everything they
+// read ahead is in memory already, they end early: a cached tree needs no help.
 //
 // The helpers hand nothing back and change nothing: the walk still reads every directory
 // itself, in its own order. They keep to the same rules as the walk (no hidden directory,
 // no link, no other file system) and share nothing with the rest of the program but this
-// object, which holds no Qt object.
+// object and the walk's volume layout, which they only read; neither holds a Qt object.
 class ReadAhead final
 {
 public:
-    // start: the walk's start directory (native bytes, ending in the separator); helpers:
+    // start: the walk's start directory (native bytes, ending in the separator); layout: the
+    // walk's, which must outlive this object (none: each sub-directory is looked up); helpers:
     // how many threads (none starts nothing); distance: how many directories, counted in the
     // order the helpers take them, they may be ahead of the walk; matchingSuffix: where the
     // walk's mask is "*" and a suffix of ASCII characters, that suffix in lower case, so that
     // the helpers also look up the files the walk will report (empty: files are not looked up).
-    ReadAhead(const std::string &start, unsigned helpers, std::size_t distance,
+    ReadAhead(const std::string &start, const VolumeLayout *layout, unsigned helpers, std::size_t distance,
               const std::string &matchingSuffix = std::string());
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
@@ -63,6 +67,7 @@ private:
     void readOne(const Pending &directory, std::vector<Pending> &found) const;
     bool matches(const char *name) const;
 
+    const VolumeLayout *const m_layout; // read only, by every helper
     const std::size_t m_distance;
     const std::string m_matchingSuffix;
     std::uint64_t m_device = 0; // the start's file system; set before the helpers start

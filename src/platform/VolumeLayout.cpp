@@ -97,8 +97,8 @@ bool VolumeLayout::isMountPoint(const DirectoryIdentity &holder, const char *nam
 
 bool VolumeLayout::maySearch(const struct stat &directory) const
 {
-    if (m_user == 0)
-        return true;
+    // By the mode alone, also for root: where root may search more than the mode says, the
+    // caller's look at each entry finds that out, only more slowly.
     if (directory.st_uid == m_user)
         return directory.st_mode & S_IXUSR;
     if (directory.st_gid == m_group || m_groups.count(directory.st_gid))
