@@ -92,8 +92,10 @@ void TAboutBox::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     // The screen is known now, and it may change while the box is open.
     showLogo();
-    if (QWindow *window = windowHandle())
-        connect(window, &QWindow::screenChanged, this, &TAboutBox::showLogo, Qt::UniqueConnection);
+    if (QWindow *window = windowHandle(); window && window != m_watchedWindow) {
+        m_watchedWindow = window;
+        platform::bind(window, &QWindow::screenChanged, this, [this] { showLogo(); });
+    }
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QWindow>
 #include <QImage>
 
 class QFrame;
@@ -32,4 +34,5 @@ private:
     void showLogo();
 
     QImage m_logo;
+    QPointer<QWindow> m_watchedWindow; // whose screen changes redraw the logo
 };

@@ -379,14 +379,14 @@ void TEditForm::addSectionItems(QMenu *menu, const QStringList &captions, qsizet
             // A submenu takes its items when it is first about to show. Taking an action costs
             // a menu two connections, half the time and more than half the memory of making
             // the item, and most submenus of a big file are never opened.
-            connect(
+            platform::bind(
                 menu, &QMenu::aboutToShow, menu, [menu, items] { menu->addActions(items); }, Qt::SingleShotConnection);
         }
         // One connection for the menu rather than one per item: a menu tells of every item
         // chosen in it, its submenus' too, so only the items it holds itself are taken.
-        connect(menu, &QMenu::triggered, this, [this, menu](QAction *item) {
+        platform::bind(menu, &QMenu::triggered, this, [this, menu](QAction *item) {
             if (item->parent() == menu && item->data().isValid())
-                platform::guarded([&] { SectionItemClick(item); });
+                SectionItemClick(item);
         });
         return;
     }
