@@ -2,9 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 #include <QWindow>
-#include <QImage>
 
 class QFrame;
 class QLabel;
