@@ -9,6 +9,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$here/scripts/lib/xdisplay.sh"
 runs=${1:-5}
 build=${2:-$here/build}
 make_ini=$build/bench/quenvar_make_ini
@@ -22,9 +23,9 @@ for program in "$make_ini" "$quenvar"; do
 done
 
 work=$(mktemp -d /tmp/quenvar-peer.XXXXXX)
-xvfb_pid=
+XVFB_PID=
 cleanup() {
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_process "$XVFB_PID"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,14 +34,8 @@ trap cleanup EXIT
 # QUENVAR_PEER_FILES picks some of them, e.g. "1mb-2009.ini 8mb-2000.ini".
 read -r -a files <<<"${QUENVAR_PEER_FILES:-1mb-2009.ini 10mb-19658.ini 50mb-98116.ini 8mb-100000.ini 8mb-2000.ini}"
 
-# A display of our own: Xvfb picks a free number and writes it once it is ready.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  sleep 0.05
-done
-display=:$(head -n1 "$work/display")
+start_xvfb "$work" 1600x1000x24 || { echo "Xvfb did not start" >&2; exit 1; }
+display=$XVFB_DISPLAY
 export DISPLAY=$display # for xdotool
 
 now_ns() { date +%s%N; }

@@ -12,11 +12,12 @@ wait_for() {
   done
 }
 
-# start_xvfb WORK_DIR: starts Xvfb on a display it picks itself (it writes the number once it
-# accepts clients). Sets XVFB_PID and XVFB_DISPLAY; on failure prints Xvfb's log and fails.
+# start_xvfb WORK_DIR [SCREEN]: starts Xvfb on a display it picks itself (it writes the number
+# once it accepts clients), with a screen of the given size (default 1280x1024x24). Sets
+# XVFB_PID and XVFB_DISPLAY; on failure prints Xvfb's log and fails.
 start_xvfb() {
-  local work=$1
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+  local work=$1 screen=${2:-1280x1024x24}
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local tries
   for ((tries = 200; tries > 0; --tries)); do
