@@ -102,6 +102,17 @@ void doubleClick(QWidget *widget, QPoint at, Qt::MouseButton button)
     advance(pastDoubleClick());
 }
 
+void tripleClick(QWidget *widget, QPoint at)
+{
+    advance(pastDoubleClick());
+    const Target t = targetOf(widget, at);
+    for (int i = 0; i < 3; ++i) {
+        send(t, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, advance(5));
+        send(t, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, advance(5));
+    }
+    advance(pastDoubleClick());
+}
+
 void click(QWidget *widget)
 {
     click(widget, centre(widget));

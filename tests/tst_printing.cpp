@@ -137,6 +137,25 @@ private Q_SLOTS:
         QCOMPARE(xs, 1500);
     }
 
+    void aWrappedLineAcrossTheEndOfAPageIsPrintedWhole_data()
+    {
+        QTest::addColumn<int>("linesBefore");
+        for (int before : {70, 78, 79})
+            QTest::addRow("%d lines before", before) << before;
+    }
+    void aWrappedLineAcrossTheEndOfAPageIsPrintedWhole()
+    {
+        QFETCH(int, linesBefore);
+        QByteArray text = numberedLines(linesBefore) + "words=";
+        for (int i = 0; i < 300; ++i)
+            text += "word" + QByteArray::number(i) + ' ';
+        text += "\r\n" + numberedLines(100);
+        int words = 0;
+        for (const Page &page : print(text))
+            words += int(page.words.size());
+        QCOMPARE(words, linesBefore + 300 + 100);
+    }
+
     void aTextThatFillsItsLastPageExactlyPrintsNoBlankSheet()
     {
         const int perPage = linesOn(print(numberedLines(200)).value(0));

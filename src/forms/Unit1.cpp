@@ -244,10 +244,7 @@ void TEditForm::changeEvent(QEvent *event)
 
 QString TEditForm::EditorText() const
 {
-    // The raw text keeps characters such as no-break spaces that toPlainText() would change.
-    QString text = RE1->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
+    return m_fileText->shownText();
 }
 
 void TEditForm::RE1Change(QObject *)
@@ -288,14 +285,14 @@ int findIn(const QString &text, const QString &s, int start, int length)
 
 int TEditForm::FindText(const QString &s, int start, int length) const
 {
-    // The document's own text has a paragraph separator for each line break where
-    // EditorText() has '\n', and is otherwise the same. Searched with the needle's line breaks
-    // turned likewise, it gives the same matches without a second pass over a big text.
+    // The document's own text has a paragraph or a line separator for each line break where
+    // EditorText() has '\n', and is otherwise the same: a needle without line breaks finds the
+    // same there, without a second pass over a big text.
     if (s.contains(QChar::ParagraphSeparator))
         return -1; // EditorText() holds none
-    QString needle = s;
-    needle.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
-    return findIn(RE1->document()->toRawText(), needle, start, length);
+    if (s.contains(QLatin1Char('\n')) || s.contains(QChar::LineSeparator))
+        return findIn(EditorText(), s, start, length);
+    return findIn(RE1->document()->toRawText(), s, start, length);
 }
 
 int TEditForm::textLength() const

@@ -1,11 +1,19 @@
-// Stand-ins for the characters that the editor's document would turn into paragraph breaks.
+// A file's text in the editor's document: lines grouped into paragraphs, and stand-ins for the
+// characters that the document would change.
 #include "platform/EditorFileText.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
+
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -13,14 +21,55 @@ namespace {
 // The character format property that marks a stand-in with the character it stands for.
 constexpr int standsForProperty = QTextFormat::UserProperty + 0x2029;
 
+constexpr char16_t paragraphSeparator = 0x2029;
+constexpr char16_t lineSeparator = 0x2028;
+
+// The document makes paragraph breaks of U+2029, U+FDD0 and U+FDD1; a U+2028 of the file's
+// own would read back as one of the line breaks that join a paragraph's lines.
 bool changedByDocument(char16_t c)
 {
-    return c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+    return c == paragraphSeparator || c == lineSeparator || c == 0xFDD0 || c == 0xFDD1;
 }
 
 char16_t standInFor(char16_t original)
 {
-    return original == 0x2029 ? char16_t(0x2028) : char16_t(0xFFFD);
+    return original == paragraphSeparator || original == lineSeparator ? lineSeparator : char16_t(0xFFFD);
+}
+
+// Qt's document costs several microseconds for every paragraph it holds, and more per
+// paragraph as it grows: a paragraph for each line made a file of a few million lines take
+// most of a minute to open. Lines therefore go in several to a paragraph, joined by line
+// separators, which the editor shows, moves over and deletes as the line breaks they are.
+// A paragraph is laid out whole whenever any of it is shown or edited, so it stays short.
+constexpr int linesPerParagraph = 32;
+constexpr qsizetype charactersPerParagraph = 4096;
+
+// Turns the text's '\n's into paragraph and line separators, in place, and gives the number
+// of lines of each paragraph. The last line break always ends a paragraph, so a text that
+// ends in a line break ends, as before, in an empty paragraph.
+std::vector<int> groupLines(QString &text)
+{
+    std::vector<int> linesOfParagraph;
+    const qsizetype last = text.lastIndexOf(QLatin1Char('\n'));
+    if (last < 0)
+        return linesOfParagraph;
+    char16_t *units = reinterpret_cast<char16_t *>(text.data());
+    qsizetype paragraphStart = 0;
+    int lines = 0;
+    for (qsizetype i = 0; i <= last; ++i) {
+        if (units[i] != u'\n')
+            continue;
+        ++lines;
+        if (lines == linesPerParagraph || i - paragraphStart >= charactersPerParagraph || i == last) {
+            units[i] = paragraphSeparator;
+            linesOfParagraph.push_back(lines);
+            paragraphStart = i + 1;
+            lines = 0;
+        } else {
+            units[i] = lineSeparator;
+        }
+    }
+    return linesOfParagraph;
 }
 
 } // namespace
@@ -31,6 +80,7 @@ EditorFileText::EditorFileText(QPlainTextEdit *editor) : QObject(editor), m_edit
     // What the user types takes the format of the character before it; a stand-in's mark
     // must not spread to it.
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &EditorFileText::dropStandInFormatAtCaret);
+    editor->viewport()->installEventFilter(this);
 }
 
 void EditorFileText::setText(QString text)
@@ -58,11 +108,32 @@ void EditorFileText::setText(QString text)
         m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The document's own setPlainText: the editor's would then give every character its
     // current format in a second pass over the whole text, a quarter of the time for nothing.
-    m_editor->document()->setPlainText(text);
-    m_editor->setVerticalScrollBarPolicy(policy);
+    const std::vector<int> linesOfParagraph = groupLines(text);
+    QTextDocument *document = m_editor->document();
+    document->setPlainText(text);
     text = QString(); // the document holds its own copy
+    countLines(linesOfParagraph);
+    m_editor->setVerticalScrollBarPolicy(policy);
     if (!positions.isEmpty())
         markStandIns(positions, originals);
+}
+
+void EditorFileText::countLines(const std::vector<int> &linesOfParagraph)
+{
+    // Until a paragraph is laid out, the editor counts it as one line for its scroll bar;
+    // told how many lines each holds, the bar measures the text as a line per line break.
+    QTextDocument *document = m_editor->document();
+    QTextBlock block = document->begin();
+    for (const int lines : linesOfParagraph) {
+        if (!block.isValid())
+            break;
+        if (lines > 1 && !(block.layout() && block.layout()->lineCount() > 0))
+            block.setLineCount(lines);
+        block = block.next();
+    }
+    // The line counts are the document's size, which its editor learns from this signal.
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
 }
 
 void EditorFileText::markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals)
@@ -92,32 +163,47 @@ void EditorFileText::markStandIns(const QList<qsizetype> &positions, const QList
 
 QString EditorFileText::text() const
 {
+    return lineBrokenText(Originals);
+}
+
+QString EditorFileText::shownText() const
+{
+    return lineBrokenText(StandIns);
+}
+
+QString EditorFileText::lineBrokenText(StandInsAs standIns) const
+{
     const QTextDocument *document = m_editor->document();
     QString text = document->toRawText();
     char16_t *units = reinterpret_cast<char16_t *>(text.data());
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (units[i] == 0x2029) // the document's own paragraph breaks
-            units[i] = u'\n';
-    }
-    if (!m_holdsStandIns)
-        return text;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QVariant original = fragment.charFormat().property(standsForProperty);
-            if (!original.isValid())
-                continue;
-            // Only the stand-in itself: a character typed next to one may carry its mark.
-            const auto standsFor = char16_t(original.toInt());
-            const char16_t standIn = standInFor(standsFor);
-            const qsizetype end = std::min<qsizetype>(fragment.position() + fragment.length(), size);
-            for (qsizetype i = fragment.position(); i < end; ++i) {
-                if (units[i] == standIn)
-                    units[i] = standsFor;
+    // Where the stand-ins are, found before the line breaks are turned: a stand-in may be
+    // a line separator itself.
+    std::vector<std::pair<qsizetype, char16_t>> standInsFound;
+    if (m_holdsStandIns) {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QVariant original = fragment.charFormat().property(standsForProperty);
+                if (!original.isValid())
+                    continue;
+                // Only the stand-in itself: a character typed next to one may carry its mark.
+                const auto standsFor = char16_t(original.toInt());
+                const char16_t standIn = standInFor(standsFor);
+                const qsizetype end = std::min<qsizetype>(fragment.position() + fragment.length(), size);
+                for (qsizetype i = fragment.position(); i < end; ++i) {
+                    if (units[i] == standIn)
+                        standInsFound.emplace_back(i, standIns == Originals ? standsFor : standIn);
+                }
             }
         }
     }
+    for (qsizetype i = 0; i < size; ++i) {
+        if (units[i] == paragraphSeparator || units[i] == lineSeparator)
+            units[i] = u'\n';
+    }
+    for (const auto &[position, unit] : standInsFound)
+        units[position] = unit;
     return text;
 }
 
@@ -132,8 +218,42 @@ void EditorFileText::dropStandInFormatAtCaret()
     m_editor->setCurrentCharFormat(format);
 }
 
+bool EditorFileText::selectsLineOnTripleClick(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        m_sinceDoubleClick.start();
+        m_doubleClickAt = mouse->position().toPoint();
+        return false;
+    }
+    if (event->type() != QEvent::MouseButtonPress || !m_sinceDoubleClick.isValid() ||
+        m_sinceDoubleClick.elapsed() > QApplication::doubleClickInterval() ||
+        (mouse->position().toPoint() - m_doubleClickAt).manhattanLength() > QApplication::startDragDistance())
+        return false;
+    // The editor's own triple click selects a paragraph, which holds several lines here: the
+    // line under the mouse is selected instead, with its line break, as with a paragraph a line.
+    QTextCursor line = m_editor->cursorForPosition(mouse->position().toPoint());
+    const QTextBlock block = line.block();
+    const QString paragraph = block.text();
+    const int at = line.positionInBlock();
+    const auto start = paragraph.lastIndexOf(QChar(lineSeparator), at - 1) + 1;
+    auto end = paragraph.indexOf(QChar(lineSeparator), at);
+    if (end < 0)
+        end = paragraph.size();
+    line.setPosition(block.position() + int(start));
+    line.setPosition(block.position() + int(end), QTextCursor::KeepAnchor);
+    line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(line);
+    return true;
+}
+
 bool EditorFileText::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_editor->viewport() &&
+        (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress))
+        return selectsLineOnTripleClick(event);
     if (watched == m_editor && event->type() == QEvent::KeyPress && !m_editor->isReadOnly() &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::InsertLineSeparator)) {
         QTextCursor cursor = m_editor->textCursor();

@@ -40,11 +40,17 @@ QFont paperFont(const QPlainTextEdit *editor)
 // A copy of the editor's text laid out for the printer's pages: the editor's font and colour,
 // lines wrapped within the page's width (a word longer than the width is broken), and no
 // empty last line after a final line break, which could otherwise start a blank page.
+// Every line is a paragraph of its own there: Qt's page layout can leave a line that is not
+// a paragraph's first lying across the end of a page, where it is cut off and never printed.
 std::unique_ptr<QTextDocument> pagedCopy(const QPlainTextEdit *editor, QPrinter *printer)
 {
-    std::unique_ptr<QTextDocument> document(editor->document()->clone());
+    QString text = editor->document()->toRawText();
+    text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(paperFont(editor));
-    QTextOption option = document->defaultTextOption();
+    document->setPlainText(text);
+    text = QString();
+    QTextOption option = editor->document()->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document->setDefaultTextOption(option);
     document->documentLayout()->setPaintDevice(printer);

@@ -1,0 +1,134 @@
+// A file's lines in the editor: the caret, editing, a triple click and the scroll bar go
+// line by line, however the editor's document holds the lines.
+#include "FrameFixture.h"
+#include "WindowInput.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QtTest>
+
+namespace {
+
+QByteArray numberedLines(int count)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += "key" + QByteArray::number(i) + "=value" + QByteArray::number(i) + "\r\n";
+    return text;
+}
+
+// Where line `index` (from 0) starts in the editor's text.
+int lineStart(const TEditForm *doc, int index)
+{
+    const QString text = doc->EditorText();
+    qsizetype at = 0;
+    for (int i = 0; i < index; ++i)
+        at = text.indexOf(QLatin1Char('\n'), at) + 1;
+    return int(at);
+}
+
+int caret(const TEditForm *doc)
+{
+    return doc->RE1->textCursor().position();
+}
+
+// The line that holds a position of the editor's text, from 0.
+int lineAt(const TEditForm *doc, int position)
+{
+    return int(doc->EditorText().left(position).count(QLatin1Char('\n')));
+}
+
+} // namespace
+
+class EditorLinesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FrameFixture> m_f;
+
+    TEditForm *openLines(int count)
+    {
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("lines.ini"), numberedLines(count)));
+        if (doc)
+            doc->RE1->setFocus();
+        return doc;
+    }
+
+private Q_SLOTS:
+    void init() { m_f = std::make_unique<FrameFixture>(); }
+    void cleanup() { m_f.reset(); }
+
+    void theCaretAndEditingGoLineByLine()
+    {
+        TEditForm *doc = openLines(100);
+        QVERIFY(doc);
+        QWidget *editor = doc->RE1;
+        input::key(editor, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 40; ++i)
+            input::key(editor, Qt::Key_Down);
+        QCOMPARE(caret(doc), lineStart(doc, 40));
+        input::key(editor, Qt::Key_End);
+        QCOMPARE(caret(doc), lineStart(doc, 41) - 1);
+        input::key(editor, Qt::Key_Delete); // joins lines 41 and 42
+        input::key(editor, Qt::Key_Home);
+        input::key(editor, Qt::Key_Backspace); // joins line 40 to them
+        input::type(editor, QStringLiteral("X"));
+        input::key(editor, Qt::Key_Return);
+        input::key(editor, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_f->prompts().errors().isEmpty());
+
+        QByteArray expected = numberedLines(39);
+        expected += "key40=value40X\r\nkey41=value41key42=value42\r\n";
+        const QByteArray all = numberedLines(100);
+        expected += all.mid(all.indexOf("key43="));
+        QFile saved(doc->DocumentName());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), expected);
+    }
+
+    void aTripleClickSelectsTheLineUnderTheMouse_data()
+    {
+        QTest::addColumn<int>("line");
+        for (int line : {0, 5, 31, 32, 47, 99})
+            QTest::addRow("line %d", line) << line;
+    }
+    void aTripleClickSelectsTheLineUnderTheMouse()
+    {
+        QFETCH(int, line);
+        TEditForm *doc = openLines(100);
+        QVERIFY(doc);
+        QTextCursor at(doc->RE1->document());
+        at.setPosition(lineStart(doc, line) + 3);
+        doc->RE1->setTextCursor(at);
+        doc->RE1->ensureCursorVisible();
+        input::tripleClick(doc->RE1->viewport(), doc->RE1->cursorRect(at).center());
+        const QTextCursor selection = doc->RE1->textCursor();
+        QCOMPARE(selection.selectionStart(), lineStart(doc, line));
+        QCOMPARE(selection.selectionEnd(), lineStart(doc, line + 1));
+
+        // What is typed over it takes the line's place, its line break with it.
+        input::type(doc->RE1, QStringLiteral("Z"));
+        QCOMPARE(doc->EditorText().count(QLatin1Char('\n')), 99);
+        const QString next = line < 99 ? QStringLiteral("Zkey%1=value%1\n").arg(line + 2) : QStringLiteral("Z");
+        QCOMPARE(doc->EditorText().mid(lineStart(doc, line), next.size()), next);
+    }
+
+    void theScrollBarGoesLineByLine()
+    {
+        TEditForm *doc = openLines(3000);
+        QVERIFY(doc);
+        QScrollBar *bar = doc->RE1->verticalScrollBar();
+        // Every line counts, the empty one after the last line break too.
+        QTRY_COMPARE(bar->maximum() + bar->pageStep(), 3001);
+        bar->setValue(1500);
+        QTRY_COMPARE(lineAt(doc, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 1500);
+        bar->setValue(2222);
+        QTRY_COMPARE(lineAt(doc, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 2222);
+    }
+};
+
+QTEST_MAIN(EditorLinesTest)
+#include "tst_editorlines.moc"
