@@ -143,8 +143,8 @@ int child(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     platform::TextFileContents contents;
     sample["load"] = seconds([&] { contents = platform::loadTextFile(native); });
-    // Qt's least for the same: a bare shown editor of the same size whose document is filled
-    // with the width already settled, so that nothing is laid out but the lines in view.
+    // For comparison, the way a plain-text editor is usually filled: a bare shown editor of
+    // the same size, its width already settled, given the text with a paragraph per line.
     QPlainTextEdit bare;
     bare.setFont(doc->RE1->font());
     bare.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -242,7 +242,7 @@ int main(int argc, char **argv)
     }
     std::printf("open and save: the whole commands; menu: the slowest pop-up of the Find menu or a submenu;\n"
                 "goto: choosing the last section item; load, encode, write: the text-file layer;\n"
-                "fill: Qt filling the document of a bare shown editor; text: reading the editor's text back.\n");
+                "fill: a bare shown editor filled with a paragraph per line; text: reading the editor's text back.\n");
 
     auto find = [&](const QString &name) -> const QMap<QString, double> * {
         for (const QString &path : files) {
