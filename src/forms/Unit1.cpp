@@ -402,16 +402,19 @@ QAction *TEditForm::newSectionItem(QMenu *menu, const QString &caption)
 {
     // Shown as a menu text: "-" is a separator and "&" marks the access key. What the item
     // searches for is the caption as it stands in the file.
-    auto *item = new QAction(menu);
+    // Made with its text: every change to an item afterwards is an event through the whole
+    // application, which a file of many sections pays for many times over.
+    QAction *item;
     if (caption == QLatin1String("-")) {
+        item = new QAction(menu);
         item->setSeparator(true);
     } else {
         QString shown = caption;
         shown.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-        item->setText(shown);
+        item = new QAction(shown, menu);
     }
     item->setData(caption);
-    platform::setHint(item, QStringLiteral("Move cursor to this section header"));
+    platform::setMenuItemHint(item, QStringLiteral("Move cursor to this section header"));
     return item;
 }
 

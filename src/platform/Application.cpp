@@ -141,6 +141,13 @@ void setHint(QAction *action, const QString &hint)
     action->setToolTip(shortHint(hint));
 }
 
+void setMenuItemHint(QAction *action, const QString &hint)
+{
+    // Each change to an action is an event through the whole application: a menu of many
+    // items is made noticeably faster without the tooltip that no menu shows.
+    action->setStatusTip(longHint(hint));
+}
+
 void setHint(QMenu *menu, const QString &hint)
 {
     setHint(menu->menuAction(), hint);

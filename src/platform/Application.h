@@ -54,6 +54,8 @@ QString shortHint(const QString &hint);
 QString longHint(const QString &hint);
 void setHint(QWidget *widget, const QString &hint);
 void setHint(QAction *action, const QString &hint);
+// For an action that only a menu shows: its hint is for the status line alone.
+void setMenuItemHint(QAction *action, const QString &hint);
 void setHint(QMenu *menu, const QString &hint);
 
 } // namespace platform
