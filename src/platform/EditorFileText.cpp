@@ -10,7 +10,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <utility>
 #include <vector>
@@ -127,7 +126,9 @@ void EditorFileText::countLines(const std::vector<int> &linesOfParagraph)
     for (const int lines : linesOfParagraph) {
         if (!block.isValid())
             break;
-        if (lines > 1 && !(block.layout() && block.layout()->lineCount() > 0))
+        // A paragraph already laid out counts its lines, as many as its line breaks or more
+        // (wrapped); asking for its layout would make one for every paragraph.
+        if (block.lineCount() < lines)
             block.setLineCount(lines);
         block = block.next();
     }
