@@ -73,13 +73,14 @@ std::vector<int> groupLines(QString &text)
 
 } // namespace
 
-EditorFileText::EditorFileText(QPlainTextEdit *editor) : QObject(editor), m_editor(editor)
+EditorFileText::EditorFileText(QPlainTextEdit *editor)
+    : QObject(editor), m_editor(editor), m_viewport(editor->viewport())
 {
     editor->installEventFilter(this);
     // What the user types takes the format of the character before it; a stand-in's mark
     // must not spread to it.
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &EditorFileText::dropStandInFormatAtCaret);
-    editor->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void EditorFileText::setText(QString text)
@@ -252,8 +253,10 @@ bool EditorFileText::selectsLineOnTripleClick(QEvent *event)
 
 bool EditorFileText::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor->viewport() &&
-        (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress))
+    // The viewport is told apart without asking the editor, which is gone before the
+    // viewport while they are destroyed.
+    if ((event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress) &&
+        watched == m_viewport)
         return selectsLineOnTripleClick(event);
     if (watched == m_editor && event->type() == QEvent::KeyPress && !m_editor->isReadOnly() &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::InsertLineSeparator)) {

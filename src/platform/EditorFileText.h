@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace platform {
 
@@ -52,6 +53,7 @@ private:
     bool selectsLineOnTripleClick(QEvent *event);
 
     QPlainTextEdit *m_editor;
+    QWidget *m_viewport;
     bool m_holdsStandIns = false;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
