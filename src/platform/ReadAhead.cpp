@@ -206,12 +206,12 @@ void ReadAhead::help()
             const long blocksRead = blocksReadByThisProcess();
 
             lock.lock();
-            // Directories ahead of the walk read while nothing of this process came from the
+            // Directories read while nothing of this process, the walk included, came from the
             // disk: the cache is warm, the walk is not waiting for the disk, and helpers would
-            // only compete with it.
+            // only compete with it (and, should they have fallen behind it, help it no more).
             if (blocksRead != m_blocksRead)
                 m_cachedInARow = 0;
-            else if (m_taken > m_entered.load() && ++m_cachedInARow >= cachedRunToRetire)
+            else if (++m_cachedInARow >= cachedRunToRetire)
                 m_retired = true;
             m_blocksRead = blocksRead;
             for (Pending &directory : found) {
