@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "components/TreeScan.h"
 #include "platform/Exception.h"
+#include "platform/LookupRing.h"
 #include "platform/ReadAhead.h"
 #include "platform/VolumeLayout.h"
 #include "platform/Wildcard.h"
@@ -11,10 +12,18 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstddef>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <memory>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +107,40 @@ private:
     QHash<int, QString> m_paths;
     QSet<QString> m_opened;
 };
+
+// Runs make on a thread of its own on which io_uring cannot be set up, failing with error as
+// under a sandbox's filter (EPERM) or on a kernel without it (ENOSYS); the threads that make
+// starts inherit the filter. With error 0, make runs here, unfiltered. ringRefused tells
+// whether a ring could not be opened on that thread.
+template <typename Make>
+auto madeWithIoUringRefused(int error, bool &ringRefused, Make make) -> decltype(make())
+{
+    const auto tryRing = [] {
+        const platform::LookupRing ring(AT_FDCWD, 4);
+        return !ring.isOpen();
+    };
+    if (error == 0) {
+        ringRefused = tryRing();
+        return make();
+    }
+    decltype(make()) made;
+    ringRefused = false;
+    std::thread([&] {
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_io_uring_setup, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(error) & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0)
+            return;
+        ringRefused = tryRing();
+        made = make();
+    }).join();
+    return made;
+}
 
 } // namespace
 
@@ -616,17 +659,22 @@ private Q_SLOTS:
     }
 
     // The helpers read what the walk will read and nothing else: no hidden directory, no
-    // link, no other file system, and no more than the distance ahead of the walk.
+    // link, no other file system, and no more than the distance ahead of the walk; with the
+    // kernel's look-ups and, where io_uring is refused, without them.
     void readAheadKeepsToTheWalksRules_data()
     {
         QTest::addColumn<bool>("withLayout");
-        QTest::newRow("sub-directories from the entries") << true;
-        QTest::newRow("each sub-directory looked up") << false;
+        QTest::addColumn<int>("ioUringError");
+        QTest::newRow("sub-directories from the entries") << true << 0;
+        QTest::newRow("each sub-directory looked up") << false << 0;
+        QTest::newRow("io_uring filtered out") << true << EPERM;
+        QTest::newRow("io_uring missing, each sub-directory looked up") << false << ENOSYS;
     }
 
     void readAheadKeepsToTheWalksRules()
     {
         QFETCH(bool, withLayout);
+        QFETCH(int, ioUringError);
         mkdir(QStringLiteral("start/a/b"));
         mkdir(QStringLiteral("start/.hidden"));
         mkdir(QStringLiteral("start/zz/last"));
@@ -639,15 +687,25 @@ private Q_SLOTS:
             if (mounted)
                 ::umount2(mountPoint.constData(), MNT_DETACH);
         });
+        bool ringRefused = false;
+        const auto readAhead = [&](const QString &start, const platform::VolumeLayout *layout, unsigned helpers,
+                                   std::size_t distance) {
+            return madeWithIoUringRefused(ioUringError, ringRefused, [&] {
+                return std::make_unique<platform::ReadAhead>(QFile::encodeName(root() + start).toStdString(), layout,
+                                                             helpers, distance);
+            });
+        };
 
         OpenedDirectories opened;
         for (const char *d : {"start/a/b", "start/zz/last", "start/.hidden", "start/mnt", "outside"})
             QVERIFY(opened.watch(root() + QLatin1String(d)));
         {
             // With the walk's layout, as a scan runs it, and without (each sub-directory looked up).
-            const QByteArray start = QFile::encodeName(root() + QStringLiteral("start/"));
-            const platform::VolumeLayout layout(start);
-            platform::ReadAhead readAhead(start.toStdString(), withLayout ? &layout : nullptr, 1, 100);
+            const platform::VolumeLayout layout(QFile::encodeName(root() + QStringLiteral("start/")));
+            const auto ahead = readAhead(QStringLiteral("start/"), withLayout ? &layout : nullptr, 1, 100);
+            if (!ahead)
+                QSKIP("cannot install a system call filter here");
+            QVERIFY(ioUringError == 0 || ringRefused);
             QTRY_VERIFY(opened.contains(root() + QStringLiteral("start/zz/last")));
         }
         QVERIFY(opened.contains(root() + QStringLiteral("start/a/b")));
@@ -658,14 +716,82 @@ private Q_SLOTS:
         mkdir(QStringLiteral("chain/c1/c2/c3/c4"));
         for (const char *d : {"chain/c1", "chain/c1/c2", "chain/c1/c2/c3/c4"})
             QVERIFY(opened.watch(root() + QLatin1String(d)));
-        platform::ReadAhead readAhead(QFile::encodeName(root() + QStringLiteral("chain/")).toStdString(), nullptr, 2,
-                                      2);
+        const auto ahead = readAhead(QStringLiteral("chain/"), nullptr, 2, 2);
         QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1")));
         QTest::qWait(50);
         QVERIFY(!opened.contains(root() + QStringLiteral("chain/c1/c2")));
         for (int i = 0; i < 3; ++i)
-            readAhead.entered();
+            ahead->entered();
         QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1/c2/c3/c4")));
+    }
+
+    // The kernel's look-ups for the read-ahead stay below their base and on its file system,
+    // follow no link, and leave nothing open.
+    void lookUpsKeepToTheRules_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("error");
+        QTest::newRow("a directory") << QByteArray("d") << 0;
+        QTest::newRow("a file") << QByteArray("d/f.ini") << 0;
+        QTest::newRow("an absent name") << QByteArray("d/.absent") << ENOENT;
+        QTest::newRow("through a link to a directory") << QByteArray("dlink/f.ini") << ELOOP;
+        QTest::newRow("a dangling link, itself and not followed") << QByteArray("d/flink.ini") << 0;
+        QTest::newRow("above the base") << QByteArray("../outside") << EXDEV;
+        QTest::newRow("an absolute path") << QFile::encodeName(QDir::tempPath()) << EXDEV;
+        QTest::newRow("into another file system") << QByteArray("mnt/x") << EXDEV;
+    }
+
+    void lookUpsKeepToTheRules()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, error);
+        mkdir(QStringLiteral("base/d"));
+        mkdir(QStringLiteral("base/mnt"));
+        mkdir(QStringLiteral("outside"));
+        touch(QStringLiteral("base/d/f.ini"));
+        QCOMPARE(::symlink("d", QFile::encodeName(root() + QStringLiteral("base/dlink")).constData()), 0);
+        QCOMPARE(::symlink("absent.ini", QFile::encodeName(root() + QStringLiteral("base/d/flink.ini")).constData()),
+                 0);
+        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("base/mnt"));
+        const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+        const auto unmount = qScopeGuard([&] {
+            if (mounted)
+                ::umount2(mountPoint.constData(), MNT_DETACH);
+        });
+        if (path.startsWith("mnt/") && !mounted)
+            QSKIP("mounting needs root");
+        if (path.startsWith("mnt/"))
+            touch(QStringLiteral("base/mnt/x"));
+
+        const int base =
+            ::open(QFile::encodeName(root() + QStringLiteral("base")).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(base >= 0);
+        const auto closeBase = qScopeGuard([base] { ::close(base); });
+        const auto openFiles = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+        };
+        const int filesBefore = openFiles();
+        std::vector<platform::LookupRing::Done> done;
+        {
+            platform::LookupRing ring(base, 4);
+            if (!ring.isOpen())
+                QSKIP("io_uring is not available here");
+            // Several at once, each handed back once with its own tag.
+            for (std::uint64_t tag = 1; tag <= 3; ++tag)
+                QVERIFY(ring.lookUp(path.toStdString(), tag));
+            QVERIFY(ring.lookUp("d", 4));
+            QVERIFY(!ring.lookUp("d", 5)); // full
+            for (int round = 0; round < 100 && done.size() < 4; ++round)
+                ring.collect(true, done);
+        }
+        QCOMPARE(done.size(), std::size_t(4));
+        std::sort(done.begin(), done.end(), [](const auto &a, const auto &b) { return a.tag < b.tag; });
+        for (std::uint64_t tag = 1; tag <= 3; ++tag) {
+            QCOMPARE(done[tag - 1].tag, tag);
+            QCOMPARE(done[tag - 1].error, error);
+        }
+        QCOMPARE(done[3].error, 0);
+        QCOMPARE(openFiles(), filesBefore);
     }
 
     void wildcardsIgnoreCaseInEveryScript_data()

@@ -1,8 +1,10 @@
 // Cache-warming helper threads for the tree walk. They take directories from one shared
-// heap in depth-first order, read each as the walk will, and put its sub-directories back.
+// heap in depth-first order, have the kernel look each up (where it can, many at a time),
+// read each as the walk will, and put its sub-directories back.
 #include "platform/ReadAhead.h"
 
 #include "platform/DirectoryReader.h"
+#include "platform/LookupRing.h"
 #include "platform/VolumeLayout.h"
 
 #include <algorithm>
@@ -22,6 +24,24 @@ namespace {
 // How many directories ahead of the walk must be found in memory, one after the other,
 // before the helpers conclude that the tree is cached and end.
 constexpr unsigned cachedRunToRetire = 64;
+
+// How many look-ups each helper keeps with the kernel at a time.
+constexpr unsigned lookUpsPerHelper = 8;
+
+// The name looked up in a directory to bring its entries into memory: a name that is not
+// there makes the kernel read the directory to find out. Hidden, so the walk never reports
+// it should it exist.
+constexpr const char *absentName = ".quenvar-read-ahead";
+
+// A tag for the look-up of a file, which hands nothing back.
+constexpr std::uint64_t fileTag = ~std::uint64_t(0);
+
+long blocksReadByThisProcess()
+{
+    // All threads, the kernel's workers for this process's rings among them.
+    struct rusage usage;
+    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_inblock : 0;
+}
 
 // The helpers' order of names: close to the walk's collation for the common names and
 // cheap, with no locale. Where it differs, the helpers read a little out of the walk's order.
@@ -43,12 +63,21 @@ void appendRank(std::string &order, std::uint32_t rank)
 
 ReadAhead::ReadAhead(const std::string &start, const VolumeLayout *layout, unsigned helpers, std::size_t distance,
                      const std::string &matchingSuffix)
-    : m_layout(layout), m_distance(std::max<std::size_t>(distance, 1)), m_matchingSuffix(matchingSuffix)
+    : m_layout(layout), m_distance(std::max<std::size_t>(distance, 1)), m_matchingSuffix(matchingSuffix), m_start(start)
 {
     struct stat st;
     if (helpers == 0 || ::stat(start.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
     m_device = std::uint64_t(st.st_dev);
+    // The start, open for the look-ups below it; where it cannot be opened as the directory
+    // just seen, the helpers read without the kernel's look-ups.
+    m_base = ::open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat opened;
+    if (m_base >= 0 && (::fstat(m_base, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)) {
+        ::close(m_base);
+        m_base = -1;
+    }
+    m_blocksRead = blocksReadByThisProcess();
     m_pending.push_back({std::string(), start, std::uint64_t(st.st_ino)});
     try {
         for (unsigned i = 0; i < helpers; ++i)
@@ -73,6 +102,9 @@ void ReadAhead::stop()
     for (std::thread &thread : m_threads)
         thread.join();
     m_threads.clear();
+    if (m_base >= 0)
+        ::close(m_base);
+    m_base = -1;
 }
 
 void ReadAhead::entered()
@@ -97,43 +129,91 @@ unsigned ReadAhead::helpersForThisMachine()
 void ReadAhead::help()
 {
     try {
+        LookupRing ring(m_base, m_base >= 0 ? lookUpsPerHelper : 0);
+        // The directories whose look-up is with the kernel, by slot; the tag is the slot.
+        std::vector<Pending> lookingUp(ring.room());
+        std::vector<unsigned> freeSlots;
+        for (unsigned slot = 0; slot < lookingUp.size(); ++slot)
+            freeSlots.push_back(slot);
+        std::vector<std::string> files; // to be looked up, found by this helper
+        std::vector<LookupRing::Done> done;
         std::vector<Pending> found;
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             if (m_stopping || m_retired)
                 return;
-            if (m_pending.empty()) {
+            const auto mayTake = [this] { return m_taken < m_entered.load() + m_distance; };
+            if (ring.isOpen()) {
+                // Keep the ring full: the files found first, then the soonest directories.
+                bool queued = false;
+                for (; !files.empty() && ring.room() > 0; files.pop_back())
+                    queued = ring.lookUp(files.back(), fileTag) || queued;
+                while (!m_pending.empty() && ring.room() > 0 && mayTake()) {
+                    std::pop_heap(m_pending.begin(), m_pending.end(), Later());
+                    const unsigned slot = freeSlots.back();
+                    freeSlots.pop_back();
+                    lookingUp[slot] = std::move(m_pending.back());
+                    m_pending.pop_back();
+                    ++m_taken;
+                    ring.lookUp(relative(lookingUp[slot].path) + absentName, slot);
+                    queued = true;
+                }
+                if (queued || (m_ready.empty() && ring.inFlight() > 0)) {
+                    // Hand them over; wait for the kernel only when there is nothing to read.
+                    const bool wait = !queued;
+                    lock.unlock();
+                    done.clear();
+                    ring.collect(wait, done);
+                    lock.lock();
+                    for (const LookupRing::Done &lookUp : done) {
+                        if (lookUp.tag == fileTag)
+                            continue;
+                        m_ready.push_back(std::move(lookingUp[lookUp.tag]));
+                        std::push_heap(m_ready.begin(), m_ready.end(), Later());
+                        freeSlots.push_back(unsigned(lookUp.tag));
+                    }
+                    if (!done.empty())
+                        m_wake.notify_all();
+                    continue;
+                }
+            }
+
+            Pending next;
+            if (!m_ready.empty()) {
+                std::pop_heap(m_ready.begin(), m_ready.end(), Later());
+                next = std::move(m_ready.back());
+                m_ready.pop_back();
+            } else if (m_pending.empty()) {
                 m_wake.wait(lock); // until another helper finds more, or the end
                 continue;
-            }
-            if (m_taken >= m_entered.load() + m_distance) {
+            } else if (!mayTake()) {
                 // Far enough ahead: wait until the walk has caught up by half the distance,
                 // so that the walk wakes the helpers once per many directories, not for each.
                 const std::size_t resumeAt = m_taken - m_distance + std::max<std::size_t>(m_distance / 2, 1);
                 m_resumeAt.store(resumeAt);
                 m_wake.wait(lock, [&] { return m_stopping || m_entered.load() >= resumeAt; });
                 continue;
+            } else {
+                std::pop_heap(m_pending.begin(), m_pending.end(), Later());
+                next = std::move(m_pending.back());
+                m_pending.pop_back();
+                ++m_taken;
             }
-            std::pop_heap(m_pending.begin(), m_pending.end(), Later());
-            const Pending next = std::move(m_pending.back());
-            m_pending.pop_back();
-            ++m_taken;
             lock.unlock();
 
             found.clear();
-            struct rusage before, after;
-            ::getrusage(RUSAGE_THREAD, &before);
-            readOne(next, found);
-            ::getrusage(RUSAGE_THREAD, &after);
-            const bool fromCache = after.ru_inblock == before.ru_inblock;
+            readOne(next, found, ring.isOpen() ? &files : nullptr);
+            const long blocksRead = blocksReadByThisProcess();
 
             lock.lock();
-            // Directories ahead of the walk that were all in memory already: the cache is warm,
-            // the walk is not waiting for the disk, and helpers would only compete with it.
-            if (!fromCache)
+            // Directories read while nothing of this process, the walk included, came from the
+            // disk: the cache is warm, the walk is not waiting for the disk, and helpers would
+            // only compete with it (and, should they have fallen behind it, help it no more).
+            if (blocksRead != m_blocksRead)
                 m_cachedInARow = 0;
-            else if (m_taken > m_entered.load() && ++m_cachedInARow >= cachedRunToRetire)
+            else if (++m_cachedInARow >= cachedRunToRetire)
                 m_retired = true;
+            m_blocksRead = blocksRead;
             for (Pending &directory : found) {
                 m_pending.push_back(std::move(directory));
                 std::push_heap(m_pending.begin(), m_pending.end(), Later());
@@ -155,7 +235,7 @@ bool ReadAhead::matches(const char *name) const
            ::strcasecmp(name + length - m_matchingSuffix.size(), m_matchingSuffix.c_str()) == 0;
 }
 
-void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found) const
+void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found, std::vector<std::string> *files) const
 {
     // The start may be reached through links, as the walk's is; nothing below it is.
     const int fd = openDirectory(directory.path.data(), directory.path.size(), !directory.order.empty());
@@ -172,7 +252,11 @@ void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found) c
         DirectoryEntries::Entry entry;
         while (entries.next(entry)) {
             if ((entry.type == DT_REG || entry.type == DT_LNK) && matches(entry.name)) {
-                ::fstatat(fd, entry.name, &st, 0); // the walk will want its size
+                // The walk will want its size: looked up by the kernel, or here.
+                if (files)
+                    files->push_back(relative(directory.path) + entry.name);
+                else
+                    ::fstatat(fd, entry.name, &st, 0);
                 continue;
             }
             if ((entry.type != DT_DIR && entry.type != DT_UNKNOWN) || entry.name[0] == '.')

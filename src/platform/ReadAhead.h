@@ -22,6 +22,13 @@ class VolumeLayout;
 // read, so the walk finds it in memory instead of waiting for the disk. When everything they
 // read ahead is in memory already, they end early: a cached tree needs no help.
 //
+// A helper alone waits for one read of the disk at a time. Where the kernel offers io_uring,
+// each helper therefore first hands the look-ups of the next directories (a name looked up in
+// a directory brings in both its inode and its entries) and of the files it found to the
+// kernel, several at once, through a ring of its own (LookupRing), and reads a directory only
+// once its look-up is done: the disk then has many reads to do at a time, not just one per
+// helper. Where io_uring is missing or refused, the helpers read the directories themselves.
+//
 // The helpers hand nothing back and change nothing: the walk still reads every directory
 // itself, in its own order. They keep to the same rules as the walk (no hidden directory,
 // no link, no other file system) and share nothing with the rest of the program but this
@@ -64,19 +71,25 @@ private:
     };
 
     void help();
-    void readOne(const Pending &directory, std::vector<Pending> &found) const;
+    void readOne(const Pending &directory, std::vector<Pending> &found, std::vector<std::string> *files) const;
     bool matches(const char *name) const;
+    // The path of a directory or file below the start, relative to the start.
+    std::string relative(const std::string &path) const { return path.substr(m_start.size()); }
 
     const VolumeLayout *const m_layout; // read only, by every helper
     const std::size_t m_distance;
     const std::string m_matchingSuffix;
+    const std::string m_start;
     std::uint64_t m_device = 0; // the start's file system; set before the helpers start
+    int m_base = -1;            // the start, open for the look-ups relative to it
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<Pending> m_pending; // a heap, soonest first
+    std::vector<Pending> m_pending; // found, not yet taken: a heap, soonest first
+    std::vector<Pending> m_ready;   // taken and looked up, to be read: a heap, soonest first
     std::size_t m_taken = 0;
     unsigned m_cachedInARow = 0;
+    long m_blocksRead = 0;  // this process's reads from the disk when a helper last looked
     bool m_retired = false; // the tree is in memory: no more reading ahead
     bool m_stopping = false;
 
