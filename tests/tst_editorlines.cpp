@@ -92,16 +92,20 @@ private Q_SLOTS:
     void aTripleClickSelectsTheLineUnderTheMouse_data()
     {
         QTest::addColumn<int>("line");
-        for (int line : {0, 5, 31, 32, 47, 99})
-            QTest::addRow("line %d", line) << line;
+        QTest::addColumn<int>("column");
+        for (int line : {0, 5, 31, 32, 47, 99}) {
+            QTest::addRow("line %d", line) << line << 3;
+            QTest::addRow("line %d, at its start", line) << line << 0;
+        }
     }
     void aTripleClickSelectsTheLineUnderTheMouse()
     {
         QFETCH(int, line);
+        QFETCH(int, column);
         TEditForm *doc = openLines(100);
         QVERIFY(doc);
         QTextCursor at(doc->RE1->document());
-        at.setPosition(lineStart(doc, line) + 3);
+        at.setPosition(lineStart(doc, line) + column);
         doc->RE1->setTextCursor(at);
         doc->RE1->ensureCursorVisible();
         input::tripleClick(doc->RE1->viewport(), doc->RE1->cursorRect(at).center());

@@ -4,12 +4,15 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 #include <utility>
 #include <vector>
@@ -240,7 +243,7 @@ bool EditorFileText::selectsLineOnTripleClick(QEvent *event)
     const QTextBlock block = line.block();
     const QString paragraph = block.text();
     const int at = line.positionInBlock();
-    const auto start = paragraph.lastIndexOf(QChar(lineSeparator), at - 1) + 1;
+    const qsizetype start = at > 0 ? paragraph.lastIndexOf(QChar(lineSeparator), at - 1) + 1 : 0;
     auto end = paragraph.indexOf(QChar(lineSeparator), at);
     if (end < 0)
         end = paragraph.size();
@@ -248,6 +251,10 @@ bool EditorFileText::selectsLineOnTripleClick(QEvent *event)
     line.setPosition(block.position() + int(end), QTextCursor::KeepAnchor);
     line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     m_editor->setTextCursor(line);
+    // Where the window system has a selection of its own, a selection made with the mouse is
+    // it, as the editor's own would have been.
+    if (QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
+        clipboard->setText(line.selection().toPlainText(), QClipboard::Selection);
     return true;
 }
 
