@@ -3,7 +3,9 @@
 #include "FrameFixture.h"
 #include "WindowInput.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -87,6 +89,22 @@ private Q_SLOTS:
         QFile saved(doc->DocumentName());
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), expected);
+    }
+
+    void linesCopiedAcrossParagraphsReachTheClipboardAsLines()
+    {
+        TEditForm *doc = openLines(100);
+        QVERIFY(doc);
+        QWidget *editor = doc->RE1;
+        input::key(editor, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 29; ++i)
+            input::key(editor, Qt::Key_Down);
+        for (int i = 0; i < 5; ++i)
+            input::key(editor, Qt::Key_Down, Qt::ShiftModifier);
+        input::key(editor, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString::fromLatin1(numberedLines(34).mid(numberedLines(29).size()))
+                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
 
     void aTripleClickSelectsTheLineUnderTheMouse_data()
