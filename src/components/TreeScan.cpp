@@ -3,10 +3,10 @@
 #include "components/TreeScan.h"
 
 #include "platform/DirectoryReader.h"
+#include "platform/MessagePump.h"
 #include "platform/NativePath.h"
 #include "platform/VolumeLayout.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <memory>
@@ -126,7 +126,7 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::Di
 {
     if (m_activeReadAhead)
         m_activeReadAhead->entered();
-    QCoreApplication::processEvents();
+    platform::processMessages();
 
     m_fileSize = 0;
     m_fileFound = directory;
