@@ -4,7 +4,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QThread>
 
 #ifdef QUENVAR_HAVE_GLIB
 #include <glib.h>
@@ -15,12 +14,18 @@ namespace {
 
 #ifdef QUENVAR_HAVE_GLIB
 // Qt's glib dispatcher takes the messages of the application's own thread from glib's
-// default main context.
+// default main context. The answer is kept for the dispatcher last asked about.
 bool dispatchesDefaultContext(const QAbstractEventDispatcher *dispatcher)
 {
-    const QCoreApplication *application = QCoreApplication::instance();
-    return application && QThread::currentThread() == application->thread() &&
-           dispatcher->inherits("QEventDispatcherGlib");
+    static const QAbstractEventDispatcher *known = nullptr;
+    static bool knownDispatchesDefault = false;
+    if (dispatcher != QCoreApplication::eventDispatcher())
+        return false; // not the application's own thread
+    if (dispatcher != known) {
+        knownDispatchesDefault = dispatcher->inherits("QEventDispatcherGlib");
+        known = dispatcher;
+    }
+    return knownDispatchesDefault;
 }
 
 // Whether provably nothing waits in the default main context. Every source is prepared, as
