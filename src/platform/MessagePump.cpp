@@ -14,16 +14,17 @@ namespace {
 
 #ifdef QUENVAR_HAVE_GLIB
 // Qt's glib dispatcher takes the messages of the application's own thread from glib's
-// default main context. The answer is kept for the dispatcher last asked about.
+// default main context. The answer is kept for the kind of dispatcher last asked about.
 bool dispatchesDefaultContext(const QAbstractEventDispatcher *dispatcher)
 {
-    static const QAbstractEventDispatcher *known = nullptr;
+    static const QMetaObject *knownKind = nullptr;
     static bool knownDispatchesDefault = false;
     if (dispatcher != QCoreApplication::eventDispatcher())
         return false; // not the application's own thread
-    if (dispatcher != known) {
+    const QMetaObject *kind = dispatcher->metaObject();
+    if (kind != knownKind) {
         knownDispatchesDefault = dispatcher->inherits("QEventDispatcherGlib");
-        known = dispatcher;
+        knownKind = kind;
     }
     return knownDispatchesDefault;
 }
