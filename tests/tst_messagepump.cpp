@@ -201,6 +201,11 @@ void MessagePumpTest::whatWaitsIsHandledAtTheNextDirectory_data()
 void MessagePumpTest::whatWaitsIsHandledAtTheNextDirectory()
 {
     QFETCH(Arm, arm);
+#ifdef QUENVAR_HAVE_GLIB
+    if (QByteArray(QTest::currentDataTag()).startsWith("glib") &&
+        !QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"))
+        QSKIP("Qt's dispatcher here is not glib's main loop (QT_NO_GLIB), so glib's sources are not its messages");
+#endif
     QTemporaryDir tree;
     QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("a")));
     platform::processMessages(); // nothing left over from before
