@@ -1,4 +1,4 @@
-// What the benchmarks share: the yardstick walker, median timing and running a tool.
+// What the benchmarks share: the yardstick walker, interleaved and median timing, running a tool.
 #pragma once
 
 #include <QElapsedTimer>
@@ -7,12 +7,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -130,6 +133,71 @@ inline double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Variant
+{
+    std::string label;
+    std::function<void()> run;
+    std::vector<double> times;
+    std::vector<double> cpu; // of the walking thread, or of the tool's process
+};
+
+// Processor time of this thread (the walk's own, helpers not included) and of waited-for children.
+inline double cpuSeconds(int who)
+{
+    struct rusage usage
+    {
+    };
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// Every round runs each variant once, so that a slow spell of the machine hits them all.
+// beforeEach (a cold run's dropping of the caches) is not timed; without it, a first run of
+// each variant warms the caches.
+inline void timeInterleaved(std::vector<Variant> &variants, int runs, const std::function<void()> &beforeEach = {})
+{
+    const bool cold = bool(beforeEach);
+    if (!cold) {
+        for (Variant &v : variants)
+            v.run(); // warm the cache
+    }
+    for (int round = 0; round < runs; ++round) {
+        for (Variant &v : variants) {
+            if (cold)
+                beforeEach();
+            const double cpuBefore = cpuSeconds(RUSAGE_THREAD) + cpuSeconds(RUSAGE_CHILDREN);
+            QElapsedTimer timer;
+            timer.start();
+            v.run();
+            v.times.push_back(double(timer.nsecsElapsed()) / 1e9);
+            v.cpu.push_back(cpuSeconds(RUSAGE_THREAD) + cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+        }
+    }
+}
+
+// Per round, a variant's time over the walker's in the same round: a slow spell of this
+// shared machine then weighs on both sides of each ratio.
+inline double medianRatio(const std::vector<double> &times, const std::vector<double> &walker)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < times.size() && i < walker.size(); ++i)
+        ratios.push_back(walker[i] > 0 ? times[i] / walker[i] : 0);
+    return median(ratios);
+}
+
+// Wall time (median and fastest run) and the medians of the per-round ratios to the walker,
+// for the wall time and for the walking thread's processor time.
+inline void printTimes(const char *title, const std::vector<Variant> &variants, const Variant &walker)
+{
+    std::printf("%s\n  %-36s %9s %9s %8s %10s\n", title, "", "median", "fastest", "ratio", "cpu ratio");
+    for (const Variant &v : variants) {
+        std::printf("  %-36s %7.3f s %7.3f s %7.2fx %9.2fx\n", v.label.c_str(), median(v.times),
+                    *std::min_element(v.times.begin(), v.times.end()), medianRatio(v.times, walker.times),
+                    medianRatio(v.cpu, walker.cpu));
+    }
 }
 
 template <typename F>

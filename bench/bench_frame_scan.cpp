@@ -1,5 +1,7 @@
 // Times the whole Scan command of a real, offscreen main frame (list appends, painting and
-// the per-directory message pump included) against the yardstick walker and GNU find.
+// the per-directory message pump included) against the yardstick walker, with the tree
+// scanner alone beside them in the same process under the same shown frame: interleaved
+// rounds, medians of the per-round ratios. Reports what the frame paints during a scan.
 //   quenvar_bench_frame_scan TREE [RUNS]
 #include "components/TreeScan.h"
 #include "components/longlist.h"
@@ -10,15 +12,40 @@
 #include "Bench.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <cstdio>
+#include <map>
+
+namespace {
+
+// Counts the paint events that each widget of the frame receives.
+class PaintCount final : public QObject
+{
+public:
+    std::map<QString, int> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const QString name = watched->objectName();
+            ++paints[QString::fromLatin1(watched->metaObject()->className()) +
+                     (name.isEmpty() ? QString() : QLatin1Char(' ') + name)];
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::initializeApplication();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s TREE [RUNS]\n", argv[0]);
         return 2;
@@ -33,25 +60,48 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     frame.DS1->setVolumes({{tree, QString(), platform::VolumeKind::Fixed}});
 
-    const double scan = bench::timeRuns(runs, [&] { frame.scan1Click(frame.ScanButton); });
-    const int listed = frame.LLB1->Items().Count();
     bench::Found plain;
-    const double yardstick = bench::timeRuns(runs, [&] {
-        plain.clear();
-        bench::plainWalk(tree.toStdString() + "/", plain);
-    });
-    std::printf("tree %s, %d runs each, median wall time on a warm cache\n", qPrintable(tree), runs);
-    std::printf("  %-34s %8.3f s   %5.2fx yardstick\n", "scan1Click on the offscreen frame", scan, scan / yardstick);
-    std::printf("  %-34s %8.3f s   %5.2fx\n", "yardstick (plain POSIX walk)", yardstick, 1.0);
+    long scannerFound = 0;
+    std::vector<bench::Variant> variants = {
+        {"scan1Click on the offscreen frame", [&] { frame.scan1Click(frame.ScanButton); }, {}, {}},
+        {"the tree scanner alone",
+         [&] {
+             TTreeScanner scanner(nullptr);
+             scanner.setFileMask(QStringLiteral("*.ini"));
+             scannerFound = 0;
+             scanner.OnFileFound = [&](QObject *) { ++scannerFound; };
+             scanner.setInitialDirectory(tree);
+             scanner.Scan();
+         },
+         {},
+         {}},
+        {"minimal walker (the yardstick)",
+         [&] {
+             plain.clear();
+             bench::plainWalk(tree.toStdString() + "/", plain);
+         },
+         {},
+         {}},
+    };
+    PaintCount paints;
+    app.installEventFilter(&paints);
+    bench::timeInterleaved(variants, runs);
+    app.removeEventFilter(&paints);
+    const int listed = frame.LLB1->Items().Count();
+
+    std::printf("tree %s, %d interleaved rounds, warm cache\n", qPrintable(tree), runs);
+    bench::printTimes("wall time (medians)", variants, variants[2]);
     if (!QStandardPaths::findExecutable(QStringLiteral("find")).isEmpty()) {
         const double find = bench::timeRuns(runs, [&] {
             bench::runQuiet(QStringLiteral("find"), {tree, "-xdev", "-iname", "*.ini"});
         });
-        std::printf("  %-34s %8.3f s   %5.2fx yardstick\n", "find -xdev -iname '*.ini'", find, find / yardstick);
-        std::printf("  scan1Click / find: %.2fx\n", scan / find);
+        std::printf("  %-36s %7.3f s\n", "find -xdev -iname '*.ini'", find);
     } else {
         std::printf("  find: missing (apt-get install findutils)\n");
     }
-    std::printf("listed %d entries (yardstick found %zu)\n", listed, plain.size());
-    return listed == int(plain.size()) ? 0 : 1;
+    std::printf("paint events a scan (the frame's and the scanner's runs together, by widget):\n");
+    for (const auto &[name, count] : paints.paints)
+        std::printf("  %-44s %6.1f\n", qPrintable(name), double(count) / double(runs + 1));
+    std::printf("listed %d entries (scanner alone %ld, yardstick %zu)\n", listed, scannerFound, plain.size());
+    return listed == int(plain.size()) && scannerFound == long(plain.size()) ? 0 : 1;
 }

@@ -69,68 +69,6 @@ bool dropCaches()
     return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
 }
 
-struct Variant
-{
-    std::string label;
-    std::function<void()> run;
-    std::vector<double> times;
-    std::vector<double> cpu; // of the walking thread, or of the tool's process
-};
-
-// Processor time of this thread (the walk's own, helpers not included) and of waited-for children.
-double cpuSeconds(int who)
-{
-    struct rusage usage
-    {
-    };
-    ::getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
-// Every round runs each variant once, so that a slow spell of the machine hits them all.
-void timeInterleaved(std::vector<Variant> &variants, int runs, bool cold)
-{
-    if (!cold) {
-        for (Variant &v : variants)
-            v.run(); // warm the cache
-    }
-    for (int round = 0; round < runs; ++round) {
-        for (Variant &v : variants) {
-            if (cold)
-                dropCaches();
-            const double cpuBefore = cpuSeconds(RUSAGE_THREAD) + cpuSeconds(RUSAGE_CHILDREN);
-            QElapsedTimer timer;
-            timer.start();
-            v.run();
-            v.times.push_back(double(timer.nsecsElapsed()) / 1e9);
-            v.cpu.push_back(cpuSeconds(RUSAGE_THREAD) + cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
-        }
-    }
-}
-
-// Per round, a variant's time over the walker's in the same round: a slow spell of this
-// shared machine then weighs on both sides of each ratio.
-double medianRatio(const std::vector<double> &times, const std::vector<double> &walker)
-{
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < times.size() && i < walker.size(); ++i)
-        ratios.push_back(walker[i] > 0 ? times[i] / walker[i] : 0);
-    return median(ratios);
-}
-
-// Wall time (median and fastest run) and the medians of the per-round ratios to the walker,
-// for the wall time and for the walking thread's processor time.
-void printTimes(const char *title, const std::vector<Variant> &variants, const Variant &walker)
-{
-    std::printf("%s\n  %-36s %9s %9s %8s %10s\n", title, "", "median", "fastest", "ratio", "cpu ratio");
-    for (const Variant &v : variants) {
-        std::printf("  %-36s %7.3f s %7.3f s %7.2fx %9.2fx\n", v.label.c_str(), median(v.times),
-                    *std::min_element(v.times.begin(), v.times.end()), medianRatio(v.times, walker.times),
-                    medianRatio(v.cpu, walker.cpu));
-    }
-}
-
 struct Tool
 {
     const char *label;
@@ -280,7 +218,7 @@ int main(int argc, char **argv)
     };
     if (quick) {
         // The scanner against the walker alone, warm, for a quick look at the ratios.
-        timeInterleaved(variants, runs, false);
+        timeInterleaved(variants, runs);
         printTimes("warm cache", variants, variants[2]);
         return 0;
     }
@@ -295,7 +233,7 @@ int main(int argc, char **argv)
     std::printf("tree %s; %d interleaved runs each; %d processors for this process, %u read-ahead helpers\n",
                 qPrintable(tree), runs, processors(), platform::ReadAhead::helpersForThisMachine());
     std::vector<Variant> warm = variants;
-    timeInterleaved(warm, runs, false);
+    timeInterleaved(warm, runs);
     printTimes("warm cache (medians)", warm, warm[2]);
 
     if (cold) {
@@ -304,7 +242,7 @@ int main(int argc, char **argv)
                         "/proc/sys/vm/drop_caches)\n");
         } else {
             std::vector<Variant> coldRuns(variants.begin(), variants.begin() + 3);
-            timeInterleaved(coldRuns, runs, true);
+            timeInterleaved(coldRuns, runs, [] { dropCaches(); });
             printTimes("cold cache, the page cache dropped before every run (medians)", coldRuns, coldRuns[2]);
         }
     }

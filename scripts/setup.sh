@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${QUENVAR_BUILD_DIR:-"$here/build"}
 
-packages=(cmake g++ make qt6-base-dev libgl-dev xvfb xauth fontconfig fonts-dejavu-core poppler-utils util-linux
+packages=(cmake g++ make qt6-base-dev libglib2.0-dev libgl-dev xvfb xauth fontconfig fonts-dejavu-core poppler-utils util-linux
   dpkg-dev desktop-file-utils appstream lintian xdotool)
 
 missing=()

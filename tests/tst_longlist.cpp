@@ -9,7 +9,9 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <QtTest>
 
 class LongListTest : public QObject
@@ -350,6 +352,41 @@ private Q_SLOTS:
         m_list->Items().Add(QStringLiteral("/c\\xff.ini"), QByteArray("/c\xFF.ini"));
         QCOMPARE(m_list->Items().path(3).native, QByteArray("/c\xFF.ini"));
         QCOMPARE(m_list->Items().path(2).native, QByteArray("/a.ini"));
+    }
+
+    // What the window holds for the list, from its backing store, beside a fresh rendering.
+    QImage shownList() const
+    {
+        return m_form->windowHandle()
+            ->screen()
+            ->grabWindow(m_form->winId(), m_list->x(), m_list->y(), m_list->width(), m_list->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage freshList() const { return m_list->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    void entriesStreamingInShowWhatAFullRepaintShows_data()
+    {
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<bool>("scrolledToTheEnd");
+        QTest::newRow("a list that is not yet full") << 1 << false;
+        QTest::newRow("rows past the last one in sight") << 8 << false;
+        QTest::newRow("rows coming in while the end is in sight") << 8 << true;
+    }
+    void entriesStreamingInShowWhatAFullRepaintShows()
+    {
+        QFETCH(int, batches);
+        QFETCH(bool, scrolledToTheEnd);
+        makeForm();
+        for (int batch = 0; batch < batches; ++batch) {
+            // A batch of a few rows at a time, as a scan finds them, shown and painted.
+            for (int i = 0; i < 4; ++i)
+                m_list->Items().Add(QStringLiteral("/batch%1/entry%2.ini").arg(batch).arg(i));
+            QTRY_COMPARE(m_list->model()->rowCount(), m_list->Items().Count());
+            if (scrolledToTheEnd)
+                m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->maximum());
+            QTRY_COMPARE(shownList(), freshList());
+        }
     }
 
     void entriesAddedFastAreHeldAtOnceAndShownSoonAfter()

@@ -3,10 +3,10 @@
 #include "components/TreeScan.h"
 
 #include "platform/DirectoryReader.h"
+#include "platform/MessagePump.h"
 #include "platform/NativePath.h"
 #include "platform/VolumeLayout.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <algorithm>
 #include <memory>
@@ -39,6 +39,18 @@ void sortByCollation(std::vector<Item> &items, NameOf nameOf, const platform::Na
     for (std::size_t i : order)
         sorted.push_back(std::move(items[i]));
     items.swap(sorted);
+}
+
+// A directory's path followed by a name (and the separator, for a sub-directory), made in
+// one allocation and copied whole.
+QByteArray pathIn(const QByteArray &directory, const QByteArray &name, bool asDirectory)
+{
+    QByteArray path;
+    path.reserve(directory.size() + name.size() + 1);
+    path.append(directory).append(name);
+    if (asDirectory)
+        path.append(platform::pathSeparator);
+    return path;
 }
 
 // For a mask such as "*.ini": the ASCII suffix in lower case, which the read-ahead can match
@@ -126,7 +138,7 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::Di
 {
     if (m_activeReadAhead)
         m_activeReadAhead->entered();
-    QCoreApplication::processEvents();
+    platform::processMessages();
 
     m_fileSize = 0;
     m_fileFound = directory;
@@ -145,7 +157,7 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::Di
         m_collation);
 
     for (const auto &file : files) {
-        m_fileFound = directory + file.name;
+        m_fileFound = pathIn(directory, file.name, false);
         m_fileFoundShownValid = false;
         m_fileSize = std::int32_t(std::uint32_t(std::uint64_t(file.size)));
         report(OnFileFound);
@@ -154,7 +166,7 @@ void TTreeScanner::ScanDirectory(const QByteArray &directory, const platform::Di
     m_fileSize = 0;
 
     for (const auto &subdirectory : subdirectories) {
-        const QByteArray path = directory + subdirectory.name + platform::pathSeparator;
+        const QByteArray path = pathIn(directory, subdirectory.name, true);
         if (m_recursive) {
             const platform::DirectoryIdentity identity{device, subdirectory.inode};
             ScanDirectory(path, &identity, layout);

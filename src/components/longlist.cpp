@@ -217,10 +217,7 @@ TLongListbox::TLongListbox(QWidget *owner)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // long entries are read in the pop-up
     setTextElideMode(Qt::ElideNone);
     m_showTimer.setSingleShot(true);
-    platform::bind(&m_showTimer, &QTimer::timeout, this, [this] {
-        m_model->showAll();
-        m_sinceShown.start();
-    });
+    platform::bind(&m_showTimer, &QTimer::timeout, this, [this] { showUnshownEntries(); });
 }
 
 TLongListbox::~TLongListbox() = default;
@@ -235,11 +232,38 @@ void TLongListbox::showNewEntries()
     if (m_showTimer.isActive())
         return;
     if (!m_sinceShown.isValid() || m_sinceShown.elapsed() >= showInterval) {
-        m_model->showAll();
-        m_sinceShown.start();
+        showUnshownEntries();
         return;
     }
     m_showTimer.start(int(showInterval - m_sinceShown.elapsed()));
+}
+
+void TLongListbox::showUnshownEntries()
+{
+    // Rows that come in below the last one in sight change what the list shows only in its
+    // scroll bar, so the view's repaint of the rows in sight is held back while it takes them
+    // in. Qt's own switch for that (setUpdatesEnabled) repaints everything when turned back on,
+    // so the view's flag is set directly, and only around the insertion.
+    const int shown = m_model->rowCount();
+    const bool outOfSight =
+        shown > 0 && isVisible() && visualRect(m_model->index(shown - 1)).bottom() >= viewport()->height() - 1;
+    struct HeldRepaint
+    {
+        QWidget *viewport;
+        bool held;
+        ~HeldRepaint()
+        {
+            if (held)
+                viewport->setAttribute(Qt::WA_UpdatesDisabled, false);
+        }
+    } hold{viewport(), outOfSight && viewport()->updatesEnabled()};
+    if (hold.held)
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+    m_model->showAll();
+    // The view lays the new rows out at once rather than at its next pass through the event
+    // loop, so that they and the scroll bar are painted together, once.
+    executeDelayedItemsLayout();
+    m_sinceShown.start();
 }
 
 void TLongListbox::TStrings::Clear()

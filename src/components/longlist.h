@@ -115,6 +115,7 @@ private:
     // out and painting the list does not grow with every append.
     static constexpr int showInterval = 40; // milliseconds
     void showNewEntries();
+    void showUnshownEntries();
 
     TLongListboxModel *m_model;
     int m_maxEntries = std::numeric_limits<int>::max();
