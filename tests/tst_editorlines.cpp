@@ -36,6 +36,14 @@ int caret(const TEditForm *doc)
     return doc->RE1->textCursor().position();
 }
 
+// Puts the caret at the start of line `index` (from 0) with the keys a user would press.
+void caretToLine(QWidget *editor, int index)
+{
+    input::key(editor, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < index; ++i)
+        input::key(editor, Qt::Key_Down);
+}
+
 // The line that holds a position of the editor's text, from 0.
 int lineAt(const TEditForm *doc, int position)
 {
@@ -68,9 +76,7 @@ private Q_SLOTS:
         TEditForm *doc = openLines(100);
         QVERIFY(doc);
         QWidget *editor = doc->RE1;
-        input::key(editor, Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 40; ++i)
-            input::key(editor, Qt::Key_Down);
+        caretToLine(editor, 40);
         QCOMPARE(caret(doc), lineStart(doc, 40));
         input::key(editor, Qt::Key_End);
         QCOMPARE(caret(doc), lineStart(doc, 41) - 1);
@@ -96,9 +102,7 @@ private Q_SLOTS:
         TEditForm *doc = openLines(100);
         QVERIFY(doc);
         QWidget *editor = doc->RE1;
-        input::key(editor, Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 29; ++i)
-            input::key(editor, Qt::Key_Down);
+        caretToLine(editor, 29);
         for (int i = 0; i < 5; ++i)
             input::key(editor, Qt::Key_Down, Qt::ShiftModifier);
         input::key(editor, Qt::Key_C, Qt::ControlModifier);
