@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "platform/Exception.h"
+#include "platform/FileTextEdit.h"
 
 #include <QFile>
 #include <QEventLoop>
@@ -12,6 +13,20 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// The editor tests run once for each of several paragraph sizes (CTest sets this), which
+// must not change anything a user can tell.
+const bool s_linesPerParagraphSet = [] {
+    bool ok = false;
+    const int lines = qEnvironmentVariableIntValue("QUENVAR_TEST_LINES_PER_PARAGRAPH", &ok);
+    if (ok)
+        platform::FileTextEdit::setDefaultLinesPerParagraph(lines);
+    return ok;
+}();
+
+} // namespace
 
 ScriptedPrompts::ScriptedPrompts()
 {

@@ -2,9 +2,9 @@
 #include "forms/Unit1.h"
 
 #include "platform/Application.h"
-#include "platform/EditorFileText.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
+#include "platform/FileTextEdit.h"
 #include "platform/FindDialog.h"
 #include "platform/Handlers.h"
 #include "platform/MenuMerge.h"
@@ -36,7 +36,7 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    RE1 = new QPlainTextEdit(body);
+    RE1 = new platform::FileTextEdit(body);
     RE1->setObjectName(QStringLiteral("RE1"));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(12);
@@ -50,7 +50,6 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(RE1);
-    m_fileText = new platform::EditorFileText(RE1);
 
     ESB1 = new platform::SimpleStatusBar(body);
     ESB1->setObjectName(QStringLiteral("ESB1"));
@@ -160,7 +159,7 @@ void TEditForm::OpenFile(const platform::FilePath &path)
     // The editor's width is settled before a text comes in, so that no line is laid out
     // twice: the window's layout is done first (the scroll bar is the file text's part).
     widget()->layout()->activate();
-    m_fileText->setText(std::move(contents.text));
+    RE1->setFileText(std::move(contents.text));
     m_pathHoldsUnreadFile = false;
     setCaption(FFileName.display);
     SetModified(false);
@@ -174,7 +173,7 @@ void TEditForm::SaveFile()
                                        "it. Use Save As to choose it again")
                             .arg(FFileName.display));
     std::optional<BusyCursor> busy(std::in_place, this);
-    const QString text = m_fileText->text();
+    const QString text = RE1->fileText();
     platform::TextFormat format = m_format;
     if (!format.canEncode(text)) {
         busy.reset(); // a question is asked with the ordinary cursor
@@ -244,7 +243,7 @@ void TEditForm::changeEvent(QEvent *event)
 
 QString TEditForm::EditorText() const
 {
-    return m_fileText->shownText();
+    return RE1->shownText();
 }
 
 void TEditForm::RE1Change(QObject *)
@@ -272,32 +271,14 @@ void TEditForm::Print1Click(QObject *)
     platform::printPlainText(RE1, FFileName.display);
 }
 
-namespace {
-
-// The first match of s in text, case ignored, lying wholly within [start, start + length).
-int findIn(const QString &text, const QString &s, int start, int length)
-{
-    const int pos = int(text.indexOf(s, start, Qt::CaseInsensitive));
-    return pos >= 0 && pos + s.size() <= qsizetype(start) + length ? pos : -1;
-}
-
-} // namespace
-
 int TEditForm::FindText(const QString &s, int start, int length) const
 {
-    // The document's own text has a paragraph or a line separator for each line break where
-    // EditorText() has '\n', and is otherwise the same: a needle without line breaks finds the
-    // same there, without a second pass over a big text.
-    if (s.contains(QChar::ParagraphSeparator))
-        return -1; // EditorText() holds none
-    if (s.contains(QLatin1Char('\n')) || s.contains(QChar::LineSeparator))
-        return findIn(EditorText(), s, start, length);
-    return findIn(RE1->document()->toRawText(), s, start, length);
+    return RE1->find(s, start, length);
 }
 
 int TEditForm::textLength() const
 {
-    return RE1->document()->characterCount() - 1; // the document's last paragraph separator is no text
+    return RE1->textLength();
 }
 
 namespace {

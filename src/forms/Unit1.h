@@ -2,6 +2,7 @@
 #pragma once
 
 #include "forms/ChildWin.h"
+#include "platform/FileTextEdit.h"
 #include "platform/NativePath.h"
 #include "platform/Prompts.h"
 #include "platform/TextFile.h"
@@ -12,9 +13,7 @@
 class QAction;
 class QMdiArea;
 class QMenu;
-class QPlainTextEdit;
 namespace platform {
-class EditorFileText;
 class SimpleStatusBar;
 class TFindDialog;
 } // namespace platform
@@ -28,7 +27,7 @@ public:
     explicit TEditForm(QMdiArea *clientWindow);
 
     // Components of the form, in the order of its description.
-    QPlainTextEdit *RE1 = nullptr;
+    platform::FileTextEdit *RE1 = nullptr;
     QMenu *File1 = nullptr;
     QAction *Close1 = nullptr;
     QAction *Save1 = nullptr;
@@ -99,7 +98,6 @@ private:
     platform::FilePath FFileName;
     bool FModified = false;
     platform::TextFormat m_format;
-    platform::EditorFileText *m_fileText = nullptr;
     // The path names a file that is there but that this window could not read: saving would
     // write over contents it never held. Cleared when the user chooses a path (Save As).
     bool m_pathHoldsUnreadFile = false;

@@ -3,9 +3,9 @@
 #include "platform/Printing.h"
 
 #include "platform/Exception.h"
+#include "platform/FileTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextCursor>
@@ -27,7 +27,7 @@ namespace {
 
 // The editor's font at its real size on paper: a size in screen pixels becomes the points it
 // stands for at the screen's resolution, so that it is not taken as printer pixels.
-QFont paperFont(const QPlainTextEdit *editor)
+QFont paperFont(const FileTextEdit *editor)
 {
     QFont font = editor->font();
     if (font.pixelSize() > 0) {
@@ -42,10 +42,9 @@ QFont paperFont(const QPlainTextEdit *editor)
 // empty last line after a final line break, which could otherwise start a blank page.
 // Every line is a paragraph of its own there: Qt's page layout can leave a line that is not
 // a paragraph's first lying across the end of a page, where it is cut off and never printed.
-std::unique_ptr<QTextDocument> pagedCopy(const QPlainTextEdit *editor, QPrinter *printer)
+std::unique_ptr<QTextDocument> pagedCopy(const FileTextEdit *editor, QPrinter *printer)
 {
-    QString text = editor->document()->toRawText();
-    text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
+    QString text = editor->printableText();
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(paperFont(editor));
     document->setPlainText(text);
@@ -75,7 +74,7 @@ std::unique_ptr<QTextDocument> pagedCopy(const QPlainTextEdit *editor, QPrinter 
 
 } // namespace
 
-void printPlainText(const QPlainTextEdit *editor, const QString &title)
+void printPlainText(const FileTextEdit *editor, const QString &title)
 {
     std::unique_ptr<QPrinter> printer;
     if (s_printFile.isEmpty()) {

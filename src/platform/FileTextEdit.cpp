@@ -1,6 +1,6 @@
-// A file's text in the editor's document: lines grouped into paragraphs, and stand-ins for the
+// The file text editor: lines grouped into paragraphs, invisibly, and stand-ins for the
 // characters that the document would change.
-#include "platform/EditorFileText.h"
+#include "platform/FileTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -43,13 +43,13 @@ char16_t standInFor(char16_t original)
 // most of a minute to open. Lines therefore go in several to a paragraph, joined by line
 // separators, which the editor shows, moves over and deletes as the line breaks they are.
 // A paragraph is laid out whole whenever any of it is shown or edited, so it stays short.
-constexpr int linesPerParagraph = 32;
+int s_defaultLinesPerParagraph = 32;
 constexpr qsizetype charactersPerParagraph = 4096;
 
 // Turns the text's '\n's into paragraph and line separators, in place, and gives the number
 // of lines of each paragraph. The last line break always ends a paragraph, so a text that
 // ends in a line break ends, as before, in an empty paragraph.
-std::vector<int> groupLines(QString &text)
+std::vector<int> groupLines(QString &text, int linesPerParagraph)
 {
     std::vector<int> linesOfParagraph;
     const qsizetype last = text.lastIndexOf(QLatin1Char('\n'));
@@ -76,17 +76,31 @@ std::vector<int> groupLines(QString &text)
 
 } // namespace
 
-EditorFileText::EditorFileText(QPlainTextEdit *editor)
-    : QObject(editor), m_editor(editor), m_viewport(editor->viewport())
+FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPerParagraph(s_defaultLinesPerParagraph)
 {
-    editor->installEventFilter(this);
     // What the user types takes the format of the character before it; a stand-in's mark
     // must not spread to it.
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &EditorFileText::dropStandInFormatAtCaret);
-    m_viewport->installEventFilter(this);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &FileTextEdit::dropStandInFormatAtCaret);
 }
 
-void EditorFileText::setText(QString text)
+FileTextEdit::~FileTextEdit() = default;
+
+void FileTextEdit::setDefaultLinesPerParagraph(int lines)
+{
+    s_defaultLinesPerParagraph = std::max(1, lines);
+}
+
+int FileTextEdit::defaultLinesPerParagraph()
+{
+    return s_defaultLinesPerParagraph;
+}
+
+void FileTextEdit::setLinesPerParagraph(int lines)
+{
+    m_linesPerParagraph = std::max(1, lines);
+}
+
+void FileTextEdit::setFileText(QString text)
 {
     QList<qsizetype> positions;
     QList<char16_t> originals;
@@ -106,27 +120,27 @@ void EditorFileText::setText(QString text)
     // A scroll bar that appears once the text is in narrows the editor, and the editor then
     // lays out every paragraph again, keeping a layout object for each: hundreds of bytes per
     // line of a large file. With the bar there from the start, the width never changes.
-    const Qt::ScrollBarPolicy policy = m_editor->verticalScrollBarPolicy();
+    const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
     if (policy == Qt::ScrollBarAsNeeded)
-        m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The document's own setPlainText: the editor's would then give every character its
     // current format in a second pass over the whole text, a quarter of the time for nothing.
-    const std::vector<int> linesOfParagraph = groupLines(text);
-    QTextDocument *document = m_editor->document();
-    document->setPlainText(text);
+    const std::vector<int> linesOfParagraph = groupLines(text, m_linesPerParagraph);
+    QTextDocument *doc = document();
+    doc->setPlainText(text);
     text = QString(); // the document holds its own copy
     countLines(linesOfParagraph);
-    m_editor->setVerticalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
     if (!positions.isEmpty())
         markStandIns(positions, originals);
 }
 
-void EditorFileText::countLines(const std::vector<int> &linesOfParagraph)
+void FileTextEdit::countLines(const std::vector<int> &linesOfParagraph)
 {
     // Until a paragraph is laid out, the editor counts it as one line for its scroll bar;
     // told how many lines each holds, the bar measures the text as a line per line break.
-    QTextDocument *document = m_editor->document();
-    QTextBlock block = document->begin();
+    QTextDocument *doc = document();
+    QTextBlock block = doc->begin();
     for (const int lines : linesOfParagraph) {
         if (!block.isValid())
             break;
@@ -137,17 +151,17 @@ void EditorFileText::countLines(const std::vector<int> &linesOfParagraph)
         block = block.next();
     }
     // The line counts are the document's size, which its editor learns from this signal.
-    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
     Q_EMIT layout->documentSizeChanged(layout->documentSize());
 }
 
-void EditorFileText::markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals)
+void FileTextEdit::markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals)
 {
     // The document's positions are the text's: one position per '\n' as per character.
-    QTextDocument *document = m_editor->document();
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false); // marking is part of loading, not an edit to undo
-    QTextCursor cursor(document);
+    QTextDocument *doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false); // marking is part of loading, not an edit to undo
+    QTextCursor cursor(doc);
     cursor.beginEditBlock();
     for (qsizetype i = 0; i < positions.size();) {
         qsizetype end = i + 1; // runs of the same original are marked at once
@@ -161,32 +175,34 @@ void EditorFileText::markStandIns(const QList<qsizetype> &positions, const QList
         i = end;
     }
     cursor.endEditBlock();
-    document->setUndoRedoEnabled(undo);
+    doc->setUndoRedoEnabled(undo);
     m_holdsStandIns = true;
     dropStandInFormatAtCaret();
 }
 
-QString EditorFileText::text() const
+QString FileTextEdit::fileText() const
 {
     return lineBrokenText(Originals);
 }
 
-QString EditorFileText::shownText() const
+QString FileTextEdit::shownText() const
 {
     return lineBrokenText(StandIns);
 }
 
-QString EditorFileText::lineBrokenText(StandInsAs standIns) const
+QString FileTextEdit::lineBrokenText(StandInsAs standIns, int from, int to) const
 {
-    const QTextDocument *document = m_editor->document();
-    QString text = document->toRawText();
+    const QTextDocument *doc = document();
+    QString text = doc->toRawText();
+    if (to < 0)
+        to = int(text.size());
     char16_t *units = reinterpret_cast<char16_t *>(text.data());
     const qsizetype size = text.size();
     // Where the stand-ins are, found before the line breaks are turned: a stand-in may be
     // a line separator itself.
     std::vector<std::pair<qsizetype, char16_t>> standInsFound;
     if (m_holdsStandIns) {
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 const QVariant original = fragment.charFormat().property(standsForProperty);
@@ -209,37 +225,68 @@ QString EditorFileText::lineBrokenText(StandInsAs standIns) const
     }
     for (const auto &[position, unit] : standInsFound)
         units[position] = unit;
+    if (from > 0 || to < size)
+        return text.mid(from, to - from);
     return text;
 }
 
-void EditorFileText::dropStandInFormatAtCaret()
+void FileTextEdit::dropStandInFormatAtCaret()
 {
-    if (!m_holdsStandIns || m_editor->textCursor().hasSelection())
+    if (!m_holdsStandIns || textCursor().hasSelection())
         return;
-    QTextCharFormat format = m_editor->currentCharFormat();
+    QTextCharFormat format = currentCharFormat();
     if (!format.hasProperty(standsForProperty))
         return;
     format.clearProperty(standsForProperty);
-    m_editor->setCurrentCharFormat(format);
+    setCurrentCharFormat(format);
 }
 
-bool EditorFileText::selectsLineOnTripleClick(QEvent *event)
+int FileTextEdit::textLength() const
 {
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        m_sinceDoubleClick.start();
-        m_doubleClickAt = mouse->position().toPoint();
-        return false;
+    return document()->characterCount() - 1; // the document's last paragraph break is no text
+}
+
+int FileTextEdit::find(const QString &needle, int start, int length) const
+{
+    // The document's own text has a paragraph or a line separator for each line break where
+    // shownText() has '\n', and is otherwise the same: a needle without line breaks finds the
+    // same there, without a second pass over a big text.
+    if (needle.contains(QChar(paragraphSeparator)))
+        return -1; // the shown text holds none
+    const QString text = needle.contains(QLatin1Char('\n')) || needle.contains(QChar(lineSeparator))
+                             ? shownText()
+                             : document()->toRawText();
+    const auto pos = text.indexOf(needle, start, Qt::CaseInsensitive);
+    return pos >= 0 && pos + needle.size() <= qsizetype(start) + length ? int(pos) : -1;
+}
+
+void FileTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly() && event->matches(QKeySequence::InsertLineSeparator)) {
+        // A line break that the user types with Shift is a line break like any other: the
+        // document gets a paragraph break, not the U+2028 that the editor would insert.
+        QTextCursor cursor = textCursor();
+        cursor.insertBlock();
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
     }
-    if (event->type() != QEvent::MouseButtonPress || !m_sinceDoubleClick.isValid() ||
-        m_sinceDoubleClick.elapsed() > QApplication::doubleClickInterval() ||
-        (mouse->position().toPoint() - m_doubleClickAt).manhattanLength() > QApplication::startDragDistance())
-        return false;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void FileTextEdit::mousePressEvent(QMouseEvent *event)
+{
+    const bool tripleClick =
+        event->button() == Qt::LeftButton && m_sinceDoubleClick.isValid() &&
+        m_sinceDoubleClick.elapsed() <= QApplication::doubleClickInterval() &&
+        (event->position().toPoint() - m_doubleClickAt).manhattanLength() <= QApplication::startDragDistance();
+    if (!tripleClick) {
+        QPlainTextEdit::mousePressEvent(event);
+        return;
+    }
     // The editor's own triple click selects a paragraph, which holds several lines here: the
     // line under the mouse is selected instead, with its line break, as with a paragraph a line.
-    QTextCursor line = m_editor->cursorForPosition(mouse->position().toPoint());
+    QTextCursor line = cursorForPosition(event->position().toPoint());
     const QTextBlock block = line.block();
     const QString paragraph = block.text();
     const int at = line.positionInBlock();
@@ -250,30 +297,51 @@ bool EditorFileText::selectsLineOnTripleClick(QEvent *event)
     line.setPosition(block.position() + int(start));
     line.setPosition(block.position() + int(end), QTextCursor::KeepAnchor);
     line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    m_editor->setTextCursor(line);
+    setTextCursor(line);
     // Where the window system has a selection of its own, a selection made with the mouse is
     // it, as the editor's own would have been.
     if (QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
         clipboard->setText(line.selection().toPlainText(), QClipboard::Selection);
-    return true;
+    event->accept();
 }
 
-bool EditorFileText::eventFilter(QObject *watched, QEvent *event)
+void FileTextEdit::mouseMoveEvent(QMouseEvent *event)
 {
-    // The viewport is told apart without asking the editor, which is gone before the
-    // viewport while they are destroyed.
-    if ((event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress) &&
-        watched == m_viewport)
-        return selectsLineOnTripleClick(event);
-    if (watched == m_editor && event->type() == QEvent::KeyPress && !m_editor->isReadOnly() &&
-        static_cast<QKeyEvent *>(event)->matches(QKeySequence::InsertLineSeparator)) {
-        QTextCursor cursor = m_editor->textCursor();
-        cursor.insertBlock();
-        m_editor->setTextCursor(cursor);
-        m_editor->ensureCursorVisible();
-        return true;
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
+void FileTextEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void FileTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_sinceDoubleClick.start();
+        m_doubleClickAt = event->position().toPoint();
     }
-    return QObject::eventFilter(watched, event);
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
+void FileTextEdit::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+}
+
+QMimeData *FileTextEdit::createMimeDataFromSelection() const
+{
+    return QPlainTextEdit::createMimeDataFromSelection();
+}
+
+bool FileTextEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void FileTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 } // namespace platform

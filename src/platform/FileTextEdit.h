@@ -1,0 +1,86 @@
+// FileTextEdit: a plain-text editor for a text file's lines, the file's text given back exactly.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QString>
+
+#include <vector>
+
+class QMimeData;
+class QTextDocument;
+
+namespace platform {
+
+// A plain-text editor that behaves, in everything a user can tell, as one with a paragraph
+// per line, while its document holds up to linesPerParagraph() lines in one paragraph, joined
+// by line separators (U+2028): the document costs several microseconds for every paragraph it
+// holds, so a big file opens many times faster so. Everything that knows what a paragraph
+// holds is here: word moves and deletes, double and triple clicks, painting, copying, and the
+// texts for the file, for searching and for printing.
+//
+// The document turns U+2029, U+FDD0 and U+FDD1 into paragraph breaks, and a U+2028 of the
+// file's own would read back as a line break, so a file holding them would come back
+// changed. They are put in as stand-ins that the document keeps (U+2028 for U+2029 and for
+// U+2028, which still show as a break, and U+FFFD for the other two) marked by a character
+// format that remembers the original; fileText() and copies put the originals back.
+class FileTextEdit final : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FileTextEdit)
+
+public:
+    explicit FileTextEdit(QWidget *parent = nullptr);
+    ~FileTextEdit() override;
+
+    // How many lines a paragraph of the document holds at most; 1 makes it Qt's own line
+    // editor. Editors made afterwards take the default; a change applies to the next text.
+    static void setDefaultLinesPerParagraph(int lines);
+    static int defaultLinesPerParagraph();
+    int linesPerParagraph() const { return m_linesPerParagraph; }
+    void setLinesPerParagraph(int lines);
+
+    // Replaces the whole text with a file's text ('\n' per line break), as a new document:
+    // nothing to undo, not modified.
+    void setFileText(QString text);
+    // The text for the file: '\n' per line break, and every character of the file's own that
+    // went in as a stand-in as it was.
+    QString fileText() const;
+    // The text as the editor shows it: '\n' per line break, the stand-ins as they stand.
+    // Position for position the editor's.
+    QString shownText() const;
+    // The number of positions of the text, one for each line break.
+    int textLength() const;
+    // The first match of needle, case ignored, lying wholly within [start, start + length) of
+    // shownText(), or -1.
+    int find(const QString &needle, int start, int length) const;
+    // A copy of the text for printing: a paragraph per line, without the editor's formats.
+    QString printableText() const { return shownText(); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    enum StandInsAs { Originals, StandIns };
+
+    void countLines(const std::vector<int> &linesOfParagraph);
+    void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
+    QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
+    void dropStandInFormatAtCaret();
+
+    int m_linesPerParagraph;
+    bool m_holdsStandIns = false;
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickAt;
+};
+
+} // namespace platform
