@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTextCursor>
 #include <QtTest>
 
@@ -140,6 +141,99 @@ private Q_SLOTS:
         QCOMPARE(doc->EditorText().count(QLatin1Char('\n')), 99);
         const QString next = line < 99 ? QStringLiteral("Zkey%1=value%1\n").arg(line + 2) : QStringLiteral("Z");
         QCOMPARE(doc->EditorText().mid(lineStart(doc, line), next.size()), next);
+    }
+
+    void aSelectionDroppedOnAnotherLineMovesThere_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("dragged");
+        QTest::addColumn<int>("target");
+        QTest::newRow("onto the last line of a paragraph") << 40 << 39 << 31;
+        QTest::newRow("onto the last line of the second paragraph") << 100 << 69 << 63;
+        QTest::newRow("onto the first line of a paragraph") << 40 << 39 << 32;
+        QTest::newRow("onto an earlier line") << 40 << 20 << 3;
+    }
+    void aSelectionDroppedOnAnotherLineMovesThere()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("Qt's offscreen platform drops every drag at once; this runs on an X server");
+        QFETCH(int, lines);
+        QFETCH(int, dragged);
+        QFETCH(int, target);
+        TEditForm *doc = openLines(lines);
+        QVERIFY(doc);
+        // Both lines are shown, in a tall window: the target comes into view first, and the
+        // dragged line a few lines below it.
+        doc->showMaximized();
+        QWidget *viewport = doc->RE1->viewport();
+        QTRY_VERIFY(viewport->height() > 400);
+        QWidget *editor = doc->RE1;
+        caretToLine(editor, target);
+        for (int i = target; i < dragged; ++i)
+            input::key(editor, Qt::Key_Down);
+        input::key(editor, Qt::Key_End, Qt::ShiftModifier);
+        const QString moved = QStringLiteral("key%1=value%1").arg(dragged + 1);
+        QCOMPARE(doc->RE1->textCursor().selectedText(), moved);
+        QTextCursor at(doc->RE1->document());
+        at.setPosition(lineStart(doc, target));
+        const QPoint from = doc->RE1->cursorRect().center() - QPoint(20, 0);
+        const QPoint to = doc->RE1->cursorRect(at).topLeft() + QPoint(1, 3);
+        QVERIFY2(viewport->rect().contains(to) && viewport->rect().contains(from), "both lines are shown");
+
+        // A drag runs its own event loop: the rest of the drag comes from within it.
+        input::press(viewport, from);
+        QTimer::singleShot(0, viewport, [viewport, to] {
+            input::move(viewport, to + QPoint(0, 1));
+            input::move(viewport, to);
+            input::release(viewport, to);
+        });
+        input::move(viewport, from + QPoint(0, QApplication::startDragDistance() + 4));
+        input::move(viewport, to);
+
+        QString expected =
+            QString::fromLatin1(numberedLines(lines)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        expected.remove(lineStart(doc, 0) + int(expected.indexOf(moved + QLatin1Char('\n'))), moved.size());
+        expected.insert(int(expected.indexOf(QStringLiteral("key%1=").arg(target + 1))), moved);
+        QTRY_COMPARE(doc->EditorText(), expected);
+    }
+
+    void copyAndPasteKeepTheFilesOwnSeparators()
+    {
+        // A line holding the characters that the editor's document would take for line
+        // breaks or drop, between lines enough to fill more than one paragraph.
+        const QString odd = QStringLiteral("k=a\u2028b\u2029c\uFDD0d\uFDD1e");
+        const QByteArray file = numberedLines(30) + odd.toUtf8() + "\r\n" + numberedLines(3);
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("odd.ini"), file));
+        QVERIFY(doc);
+        QWidget *editor = doc->RE1;
+        editor->setFocus();
+        caretToLine(editor, 30);
+        input::key(editor, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        input::key(editor, Qt::Key_C, Qt::ControlModifier);
+        const QByteArray copied = odd.toUtf8() + "\r\n" + numberedLines(3);
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QString::fromUtf8(copied).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+        input::key(editor, Qt::Key_End, Qt::ControlModifier);
+        input::key(editor, Qt::Key_V, Qt::ControlModifier);
+        input::key(editor, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_f->prompts().errors().isEmpty());
+        QFile saved(doc->DocumentName());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), file + copied);
+    }
+
+    void pastingFromAnEmptyClipboardChangesNothing()
+    {
+        TEditForm *doc = openLines(40);
+        QVERIFY(doc);
+        const QString before = doc->EditorText();
+        QGuiApplication::clipboard()->clear();
+        QWidget *editor = doc->RE1;
+        caretToLine(editor, 31);
+        input::key(editor, Qt::Key_V, Qt::ControlModifier);
+        input::key(editor, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(doc->EditorText(), before);
     }
 
     void theScrollBarGoesLineByLine()

@@ -193,16 +193,26 @@ QString FileTextEdit::shownText() const
 QString FileTextEdit::lineBrokenText(StandInsAs standIns, int from, int to) const
 {
     const QTextDocument *doc = document();
-    QString text = doc->toRawText();
-    if (to < 0)
-        to = int(text.size());
+    const int length = textLength();
+    to = to < 0 ? length : std::min(to, length);
+    from = std::clamp(from, 0, to);
+    QString text;
+    if (from == 0 && to == length) {
+        text = doc->toRawText();
+    } else {
+        QTextCursor range(const_cast<QTextDocument *>(doc));
+        range.setPosition(from);
+        range.setPosition(to, QTextCursor::KeepAnchor);
+        text = range.selectedText();
+    }
     char16_t *units = reinterpret_cast<char16_t *>(text.data());
     const qsizetype size = text.size();
     // Where the stand-ins are, found before the line breaks are turned: a stand-in may be
     // a line separator itself.
     std::vector<std::pair<qsizetype, char16_t>> standInsFound;
     if (m_holdsStandIns) {
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextBlock last = doc->findBlock(to);
+        for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
             for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 const QVariant original = fragment.charFormat().property(standsForProperty);
@@ -211,12 +221,15 @@ QString FileTextEdit::lineBrokenText(StandInsAs standIns, int from, int to) cons
                 // Only the stand-in itself: a character typed next to one may carry its mark.
                 const auto standsFor = char16_t(original.toInt());
                 const char16_t standIn = standInFor(standsFor);
-                const qsizetype end = std::min<qsizetype>(fragment.position() + fragment.length(), size);
-                for (qsizetype i = fragment.position(); i < end; ++i) {
+                const qsizetype begin = std::max<qsizetype>(fragment.position(), from) - from;
+                const qsizetype end = std::min<qsizetype>(fragment.position() + fragment.length(), to) - from;
+                for (qsizetype i = begin; i < end; ++i) {
                     if (units[i] == standIn)
                         standInsFound.emplace_back(i, standIns == Originals ? standsFor : standIn);
                 }
             }
+            if (block == last)
+                break;
         }
     }
     for (qsizetype i = 0; i < size; ++i) {
@@ -225,8 +238,6 @@ QString FileTextEdit::lineBrokenText(StandInsAs standIns, int from, int to) cons
     }
     for (const auto &[position, unit] : standInsFound)
         units[position] = unit;
-    if (from > 0 || to < size)
-        return text.mid(from, to - from);
     return text;
 }
 
@@ -331,17 +342,64 @@ void FileTextEdit::paintEvent(QPaintEvent *event)
 
 QMimeData *FileTextEdit::createMimeDataFromSelection() const
 {
-    return QPlainTextEdit::createMimeDataFromSelection();
+    // Plain text only, line breaks as '\n', and the characters of the file's own that stand
+    // in the document as stand-ins as they were: what the user copied.
+    const QTextCursor selection = textCursor();
+    auto *data = new QMimeData;
+    data->setText(lineBrokenText(Originals, selection.selectionStart(), selection.selectionEnd()));
+    return data;
 }
 
 bool FileTextEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return QPlainTextEdit::canInsertFromMimeData(source);
+    // An empty clipboard has no data at all.
+    return source && source->hasText();
 }
 
 void FileTextEdit::insertFromMimeData(const QMimeData *source)
 {
-    QPlainTextEdit::insertFromMimeData(source);
+    if (!source || isReadOnly() || !source->hasText())
+        return;
+    // The editor's own insertion asks for the caret's line while a drop's edit is still open,
+    // when the paragraph's layout does not yet know of the new text: it must not be asked then.
+    QTextCursor cursor = textCursor();
+    insertWithStandIns(cursor, source->text());
+    if (!m_dropping)
+        ensureCursorVisible();
+}
+
+void FileTextEdit::insertWithStandIns(QTextCursor &cursor, const QString &text)
+{
+    // What is put in takes the format of the text around it, without a stand-in's mark; the
+    // characters that the document would change go in as marked stand-ins, as when loading.
+    QTextCharFormat plain = cursor.charFormat();
+    plain.clearProperty(standsForProperty);
+    cursor.beginEditBlock();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!changedByDocument(c))
+            continue;
+        if (i > runStart)
+            cursor.insertText(text.mid(runStart, i - runStart), plain);
+        QTextCharFormat mark = plain;
+        mark.setProperty(standsForProperty, int(c));
+        cursor.insertText(QString(QChar(standInFor(c))), mark);
+        m_holdsStandIns = true;
+        runStart = i + 1;
+    }
+    if (runStart < text.size())
+        cursor.insertText(runStart == 0 ? text : text.mid(runStart), plain);
+    cursor.endEditBlock();
+}
+
+void FileTextEdit::dropEvent(QDropEvent *event)
+{
+    m_dropping = true;
+    QPlainTextEdit::dropEvent(event);
+    m_dropping = false;
 }
 
 } // namespace platform

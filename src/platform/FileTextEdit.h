@@ -9,7 +9,7 @@
 #include <vector>
 
 class QMimeData;
-class QTextDocument;
+class QTextCursor;
 
 namespace platform {
 
@@ -68,6 +68,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     enum StandInsAs { Originals, StandIns };
@@ -76,9 +77,11 @@ private:
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
     QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
     void dropStandInFormatAtCaret();
+    void insertWithStandIns(QTextCursor &cursor, const QString &text);
 
     int m_linesPerParagraph;
     bool m_holdsStandIns = false;
+    bool m_dropping = false;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
 };
