@@ -236,6 +236,76 @@ private Q_SLOTS:
         QCOMPARE(doc->EditorText(), before);
     }
 
+    void wordKeysStopAtLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QPoint>("caret"); // column, line
+        QTest::addColumn<QPoint>("anchor");
+        const QString two = QStringLiteral("one two\nthree four\n");
+        const int ctrl = Qt::ControlModifier;
+        const int shift = Qt::ShiftModifier;
+        QTest::newRow("word back from a line's start joins the lines")
+            << two << 1 << 0 << int(Qt::Key_Backspace) << ctrl << QStringLiteral("one twothree four\n") << QPoint(7, 0)
+            << QPoint(7, 0);
+        QTest::newRow("word forward deletes to the line's end")
+            << two << 0 << 5 << int(Qt::Key_Delete) << ctrl << QStringLiteral("one t\nthree four\n") << QPoint(5, 0)
+            << QPoint(5, 0);
+        QTest::newRow("word forward at a line's end joins the lines")
+            << two << 0 << 7 << int(Qt::Key_Delete) << ctrl << QStringLiteral("one twothree four\n") << QPoint(7, 0)
+            << QPoint(7, 0);
+        QTest::newRow("word left from a line's start goes to the line before's end")
+            << two << 1 << 0 << int(Qt::Key_Left) << ctrl << two << QPoint(7, 0) << QPoint(7, 0);
+        QTest::newRow("word right stops at the line's end")
+            << two << 0 << 5 << int(Qt::Key_Right) << ctrl << two << QPoint(7, 0) << QPoint(7, 0);
+        QTest::newRow("word right from a line's end goes to the next line's start")
+            << two << 0 << 7 << int(Qt::Key_Right) << ctrl << two << QPoint(0, 1) << QPoint(0, 1);
+        QTest::newRow("word left stops at the line's start")
+            << two << 1 << 3 << int(Qt::Key_Left) << ctrl << two << QPoint(0, 1) << QPoint(0, 1);
+        QTest::newRow("selecting a word left from a line's start selects the line break")
+            << two << 1 << 0 << int(Qt::Key_Left) << (ctrl | shift) << two << QPoint(7, 0) << QPoint(0, 1);
+        QTest::newRow("selecting a word right stops at the line's end")
+            << two << 0 << 4 << int(Qt::Key_Right) << (ctrl | shift) << two << QPoint(7, 0) << QPoint(4, 0);
+        QTest::newRow("word back after an empty line removes one line break")
+            << QStringLiteral("one two\n\nthree four\n") << 2 << 0 << int(Qt::Key_Backspace) << ctrl << two
+            << QPoint(0, 1) << QPoint(0, 1);
+        QTest::newRow("word back within a line deletes the word")
+            << two << 1 << 5 << int(Qt::Key_Backspace) << ctrl << QStringLiteral("one two\n four\n") << QPoint(0, 1)
+            << QPoint(0, 1);
+    }
+    void wordKeysStopAtLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, after);
+        QFETCH(QPoint, caret);
+        QFETCH(QPoint, anchor);
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("words.ini"), text.toUtf8()));
+        QVERIFY(doc);
+        QWidget *editor = doc->RE1;
+        editor->setFocus();
+        caretToLine(editor, line);
+        for (int i = 0; i < column; ++i)
+            input::key(editor, Qt::Key_Right);
+        input::key(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(doc->EditorText(), after);
+        const auto at = [&after](QPoint columnAndLine) {
+            qsizetype start = 0;
+            for (int i = 0; i < columnAndLine.y(); ++i)
+                start = after.indexOf(QLatin1Char('\n'), start) + 1;
+            return int(start) + columnAndLine.x();
+        };
+        QCOMPARE(doc->RE1->textCursor().position(), at(caret));
+        QCOMPARE(doc->RE1->textCursor().anchor(), at(anchor));
+    }
+
     void theScrollBarGoesLineByLine()
     {
         TEditForm *doc = openLines(3000);

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -271,8 +272,82 @@ int FileTextEdit::find(const QString &needle, int start, int length) const
     return pos >= 0 && pos + needle.size() <= qsizetype(start) + length ? int(pos) : -1;
 }
 
+namespace {
+
+// The keys that move or delete by words, each with its direction and what it does.
+struct WordKey
+{
+    bool forward;
+    enum Action { Move, Select, Delete } action;
+};
+
+std::optional<WordKey> wordKeyOf(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::MoveToPreviousWord))
+        return WordKey{false, WordKey::Move};
+    if (event->matches(QKeySequence::MoveToNextWord))
+        return WordKey{true, WordKey::Move};
+    if (event->matches(QKeySequence::SelectPreviousWord))
+        return WordKey{false, WordKey::Select};
+    if (event->matches(QKeySequence::SelectNextWord))
+        return WordKey{true, WordKey::Select};
+    if (event->matches(QKeySequence::DeleteStartOfWord))
+        return WordKey{false, WordKey::Delete};
+    if (event->matches(QKeySequence::DeleteEndOfWord))
+        return WordKey{true, WordKey::Delete};
+    return std::nullopt;
+}
+
+} // namespace
+
+FileTextEdit::LineSpan FileTextEdit::lineAround(const QTextCursor &cursor)
+{
+    // The line's ends within its paragraph: the line separators before and after it, or the
+    // paragraph's own ends.
+    const QTextBlock block = cursor.block();
+    const QString paragraph = block.text();
+    const int at = cursor.positionInBlock();
+    const qsizetype start = at > 0 ? paragraph.lastIndexOf(QChar(lineSeparator), at - 1) + 1 : 0;
+    qsizetype end = paragraph.indexOf(QChar(lineSeparator), at);
+    if (end < 0)
+        end = paragraph.size();
+    return {block.position() + int(start), block.position() + int(end)};
+}
+
+bool FileTextEdit::wordKeyPressed(QKeyEvent *event)
+{
+    const std::optional<WordKey> key = wordKeyOf(event);
+    if (!key)
+        return false;
+    QTextCursor cursor = textCursor();
+    if (key->action == WordKey::Delete && (cursor.hasSelection() || isReadOnly()))
+        return false; // a selection goes whole, as with any editor
+    // Where a word move goes in a paragraph a line, found within the caret's line: past its
+    // line break only from the line's end (or start), one position, as from a paragraph's.
+    const int position = cursor.position();
+    const LineSpan line = lineAround(cursor);
+    QTextCursor probe = cursor;
+    probe.movePosition(key->forward ? QTextCursor::NextWord : QTextCursor::PreviousWord,
+                       key->action == WordKey::Move ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
+    int target = probe.position();
+    if (key->forward)
+        target = position == line.end ? std::min(position + 1, textLength()) : std::min(target, line.end);
+    else
+        target = position == line.start ? std::max(position - 1, 0) : std::max(target, line.start);
+    if (target == probe.position())
+        return false; // the editor's own move does the same
+    cursor.setPosition(target, key->action == WordKey::Move ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
+    if (key->action == WordKey::Delete)
+        cursor.removeSelectedText();
+    setTextCursor(cursor);
+    event->accept();
+    return true;
+}
+
 void FileTextEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (wordKeyPressed(event))
+        return;
     if (!isReadOnly() && event->matches(QKeySequence::InsertLineSeparator)) {
         // A line break that the user types with Shift is a line break like any other: the
         // document gets a paragraph break, not the U+2028 that the editor would insert.
@@ -298,15 +373,9 @@ void FileTextEdit::mousePressEvent(QMouseEvent *event)
     // The editor's own triple click selects a paragraph, which holds several lines here: the
     // line under the mouse is selected instead, with its line break, as with a paragraph a line.
     QTextCursor line = cursorForPosition(event->position().toPoint());
-    const QTextBlock block = line.block();
-    const QString paragraph = block.text();
-    const int at = line.positionInBlock();
-    const qsizetype start = at > 0 ? paragraph.lastIndexOf(QChar(lineSeparator), at - 1) + 1 : 0;
-    auto end = paragraph.indexOf(QChar(lineSeparator), at);
-    if (end < 0)
-        end = paragraph.size();
-    line.setPosition(block.position() + int(start));
-    line.setPosition(block.position() + int(end), QTextCursor::KeepAnchor);
+    const LineSpan span = lineAround(line);
+    line.setPosition(span.start);
+    line.setPosition(span.end, QTextCursor::KeepAnchor);
     line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     setTextCursor(line);
     // Where the window system has a selection of its own, a selection made with the mouse is

@@ -72,6 +72,15 @@ protected:
 
 private:
     enum StandInsAs { Originals, StandIns };
+    // Where a line of the document starts and ends (before its line break).
+    struct LineSpan
+    {
+        int start;
+        int end;
+    };
+
+    static LineSpan lineAround(const QTextCursor &cursor);
+    bool wordKeyPressed(QKeyEvent *event);
 
     void countLines(const std::vector<int> &linesOfParagraph);
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
