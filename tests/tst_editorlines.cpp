@@ -306,6 +306,86 @@ private Q_SLOTS:
         QCOMPARE(doc->RE1->textCursor().anchor(), at(anchor));
     }
 
+    void doubleAndTripleClicksSelectWithinLines_data()
+    {
+        // Gestures: "d" double click, "t" triple click, "h" triple click held and dragged to
+        // the second point, "w" double click held and dragged, "s" triple click and then a
+        // Shift+click at the second point. Points are line and column; a column past the
+        // line's end is the far right of the editor.
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QPoint>("first"); // column, line
+        QTest::addColumn<QPoint>("second");
+        QTest::addColumn<QString>("selected");
+        const QString ini = QStringLiteral("[s]\nkey=\n\n  k2=v two\nk3=v3\nlast word\n");
+        QTest::newRow("double click past a line's end after a separator")
+            << ini << "d" << QPoint(99, 1) << QPoint() << QString();
+        QTest::newRow("double click on an empty line") << ini << "d" << QPoint(0, 2) << QPoint() << QString();
+        QTest::newRow("double click on a leading blank") << ini << "d" << QPoint(0, 3) << QPoint() << QString();
+        QTest::newRow("double click on a line's first word") << ini << "d" << QPoint(1, 4) << QPoint() << "k3";
+        QTest::newRow("double click on a line's last word") << ini << "d" << QPoint(6, 3) << QPoint() << "two";
+        QTest::newRow("double click dragged onto a word below")
+            << ini << "w" << QPoint(6, 3) << QPoint(7, 5) << QStringLiteral("two\nk3=v3\nlast word");
+        QTest::newRow("triple click dragged two lines down")
+            << ini << "h" << QPoint(2, 3) << QPoint(1, 5) << QStringLiteral("  k2=v two\nk3=v3\nlast word\n");
+        QTest::newRow("triple click dragged a line up")
+            << ini << "h" << QPoint(2, 3) << QPoint(1, 2) << QStringLiteral("\n  k2=v two\n");
+        QTest::newRow("triple click and a Shift+click below")
+            << ini << "s" << QPoint(2, 3) << QPoint(2, 4) << QStringLiteral("  k2=v two\nk3=v3\n");
+        QTest::newRow("triple click on the empty last line") << ini << "t" << QPoint(0, 6) << QPoint() << QString();
+    }
+    void doubleAndTripleClicksSelectWithinLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, gesture);
+        QFETCH(QPoint, first);
+        QFETCH(QPoint, second);
+        QFETCH(QString, selected);
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("clicks.ini"), text.toUtf8()));
+        QVERIFY(doc);
+        QPlainTextEdit *editor = doc->RE1;
+        editor->setFocus();
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const bool hasSelection = clipboard->supportsSelection();
+        if (hasSelection)
+            clipboard->setText(QStringLiteral("the user's own"), QClipboard::Selection);
+        const auto pointOf = [&](QPoint columnAndLine) {
+            const QString shown = doc->EditorText();
+            qsizetype start = 0;
+            for (int i = 0; i < columnAndLine.y(); ++i)
+                start = shown.indexOf(QLatin1Char('\n'), start) + 1;
+            const qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
+            QTextCursor at(editor->document());
+            at.setPosition(int(start) + std::min<int>(columnAndLine.x(), int((end < 0 ? shown.size() : end) - start)));
+            QPoint point = editor->cursorRect(at).center() + QPoint(3, 0);
+            if (columnAndLine.x() >= 99)
+                point.setX(editor->viewport()->width() - 8);
+            return point;
+        };
+        QWidget *viewport = editor->viewport();
+        const QPoint a = pointOf(first);
+        const int presses = gesture == "d" || gesture == "w" ? 2 : 3;
+        for (int i = 0; i < presses; ++i) {
+            input::press(viewport, a);
+            if (i + 1 < presses || gesture == "d" || gesture == "t" || gesture == "s")
+                input::release(viewport, a);
+        }
+        if (gesture == "h" || gesture == "w") {
+            const QPoint b = pointOf(second);
+            input::move(viewport, (a + b) / 2);
+            input::move(viewport, b);
+            input::release(viewport, b);
+        } else if (gesture == "s") {
+            input::click(viewport, pointOf(second), Qt::LeftButton, Qt::ShiftModifier);
+        }
+        QString lines = editor->textCursor().selectedText();
+        lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+        QCOMPARE(lines, selected);
+        if (hasSelection)
+            QCOMPARE(clipboard->text(QClipboard::Selection),
+                     selected.isEmpty() ? QStringLiteral("the user's own") : selected);
+    }
+
     void theScrollBarGoesLineByLine()
     {
         TEditForm *doc = openLines(3000);

@@ -8,12 +8,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -360,48 +363,213 @@ void FileTextEdit::keyPressEvent(QKeyEvent *event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void FileTextEdit::mousePressEvent(QMouseEvent *event)
+// One line of the document alone in a paragraph of its own, for Qt's word logic, which takes
+// a line separator for a space, to see it as it would in an editor with a paragraph a line.
+class LineAlone final
 {
-    const bool tripleClick =
-        event->button() == Qt::LeftButton && m_sinceDoubleClick.isValid() &&
-        m_sinceDoubleClick.elapsed() <= QApplication::doubleClickInterval() &&
-        (event->position().toPoint() - m_doubleClickAt).manhattanLength() <= QApplication::startDragDistance();
-    if (!tripleClick) {
-        QPlainTextEdit::mousePressEvent(event);
-        return;
+public:
+    LineAlone(int start, const QString &text) : m_start(start) { m_document.setPlainText(text); }
+
+    // A cursor in the line at a position of the editor's document.
+    QTextCursor at(int position)
+    {
+        QTextCursor cursor(&m_document);
+        cursor.setPosition(std::clamp(position - m_start, 0, m_document.characterCount() - 1));
+        return cursor;
     }
-    // The editor's own triple click selects a paragraph, which holds several lines here: the
-    // line under the mouse is selected instead, with its line break, as with a paragraph a line.
-    QTextCursor line = cursorForPosition(event->position().toPoint());
+    int inDocument(int position) const { return position + m_start; }
+    bool isEmpty() const { return m_document.characterCount() <= 1; }
+
+private:
+    int m_start;
+    QTextDocument m_document;
+};
+
+std::unique_ptr<LineAlone> FileTextEdit::lineAlone(int position) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    const LineSpan span = lineAround(cursor);
+    const QTextBlock block = cursor.block();
+    return std::make_unique<LineAlone>(span.start,
+                                       block.text().mid(span.start - block.position(), span.end - span.start));
+}
+
+QTextCursor FileTextEdit::wordAt(int position) const
+{
+    // The word under the mouse as a double click selects it in a line of its own: nothing on
+    // an empty line, and nothing past a line's end after a space or a separator.
+    const std::unique_ptr<LineAlone> line = lineAlone(position);
+    QTextCursor word(document());
+    word.setPosition(position);
+    if (line->isEmpty())
+        return word;
+    QTextCursor alone = line->at(position);
+    alone.select(QTextCursor::WordUnderCursor);
+    word.setPosition(line->inDocument(alone.anchor()));
+    word.setPosition(line->inDocument(alone.position()), QTextCursor::KeepAnchor);
+    return word;
+}
+
+QTextCursor FileTextEdit::lineWithBreakAt(int position) const
+{
+    QTextCursor line(document());
+    line.setPosition(position);
     const LineSpan span = lineAround(line);
     line.setPosition(span.start);
     line.setPosition(span.end, QTextCursor::KeepAnchor);
     line.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    setTextCursor(line);
+    return line;
+}
+
+void FileTextEdit::showSelection(const QTextCursor &selection, bool scroll)
+{
+    // Setting the editor's cursor brings it into view; while the mouse extends a selection it
+    // must not, as the editor's own extension does not.
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    setTextCursor(selection);
+    if (!scroll) {
+        verticalScrollBar()->setValue(vertical);
+        horizontalScrollBar()->setValue(horizontal);
+    }
+}
+
+void FileTextEdit::offerAsWindowSystemSelection() const
+{
     // Where the window system has a selection of its own, a selection made with the mouse is
-    // it, as the editor's own would have been.
-    if (QClipboard *clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
-        clipboard->setText(line.selection().toPlainText(), QClipboard::Selection);
-    event->accept();
+    // it; an empty one leaves the user's alone.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (textCursor().hasSelection() && clipboard->supportsSelection())
+        clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+}
+
+void FileTextEdit::extendByWords(int position, qreal mouseX)
+{
+    const QTextCursor &word = m_gestureUnit;
+    if (position >= word.selectionStart() && position <= word.selectionEnd()) {
+        showSelection(word, false);
+        return;
+    }
+    // Only over a word does the selection take it in, to the end nearer the mouse.
+    const std::unique_ptr<LineAlone> line = lineAlone(position);
+    QTextCursor alone = line->at(position);
+    if (!alone.movePosition(QTextCursor::StartOfWord))
+        return;
+    const int wordStart = line->inDocument(alone.position());
+    if (!alone.movePosition(QTextCursor::EndOfWord))
+        return;
+    const int wordEnd = line->inDocument(alone.position());
+    QTextCursor at(document());
+    at.setPosition(wordStart);
+    const QRect startRect = cursorRect(at);
+    at.setPosition(wordEnd);
+    const QRect endRect = cursorRect(at);
+    if (wordEnd == wordStart || startRect.top() != endRect.top())
+        return;
+    if (mouseX < startRect.x() || mouseX > endRect.x())
+        return;
+    QTextCursor selection(document());
+    selection.setPosition(position < word.position() ? word.selectionEnd() : word.selectionStart());
+    selection.setPosition(mouseX - startRect.x() < endRect.x() - mouseX ? wordStart : wordEnd, QTextCursor::KeepAnchor);
+    showSelection(selection, false);
+    offerAsWindowSystemSelection();
+}
+
+void FileTextEdit::extendByLines(int position)
+{
+    const QTextCursor &line = m_gestureUnit;
+    if (position >= line.selectionStart() && position <= line.selectionEnd()) {
+        showSelection(line, false);
+        return;
+    }
+    QTextCursor selection(document());
+    const QTextCursor reached = lineWithBreakAt(position);
+    if (position < line.position()) {
+        selection.setPosition(line.selectionEnd());
+        selection.setPosition(reached.selectionStart(), QTextCursor::KeepAnchor);
+    } else {
+        selection.setPosition(line.selectionStart());
+        selection.setPosition(reached.selectionEnd(), QTextCursor::KeepAnchor);
+    }
+    showSelection(selection, false);
+    offerAsWindowSystemSelection();
+}
+
+void FileTextEdit::extendGesture(int position, qreal mouseX)
+{
+    if (m_gesture == Gesture::Words)
+        extendByWords(position, mouseX);
+    else if (m_gesture == Gesture::Lines)
+        extendByLines(position);
+}
+
+// The editor's own double and triple clicks select words and paragraphs, and extend by them,
+// which in a paragraph of several lines reach into the lines around. The editor therefore
+// makes these gestures itself, with words and lines as an editor with a paragraph a line
+// has them; a single click and its drag, which go by characters, stay the editor's own.
+void FileTextEdit::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (event->button() != Qt::LeftButton) {
+        QPlainTextEdit::mousePressEvent(event);
+        return;
+    }
+    if (m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+        (at - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
+        m_sinceDoubleClick.invalidate();
+        m_gestureUnit = lineWithBreakAt(textCursor().position());
+        m_gesture = Gesture::Lines;
+        m_gesturePressed = true;
+        showSelection(m_gestureUnit, true);
+        event->accept();
+        return;
+    }
+    m_sinceDoubleClick.invalidate();
+    if (event->modifiers() == Qt::ShiftModifier && m_gesture != Gesture::None) {
+        extendGesture(cursorForPosition(at).position(), event->position().x());
+        ensureCursorVisible();
+        m_gesturePressed = true;
+        event->accept();
+        return;
+    }
+    m_gesture = Gesture::None;
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 void FileTextEdit::mouseMoveEvent(QMouseEvent *event)
 {
+    // The editor's own handling scrolls while the mouse is outside; what it selects is then
+    // put right.
     QPlainTextEdit::mouseMoveEvent(event);
+    if (m_gesture != Gesture::None && (event->buttons() & Qt::LeftButton))
+        extendGesture(cursorForPosition(event->position().toPoint()).position(), event->position().x());
 }
 
 void FileTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseReleaseEvent(event);
+    if (m_gesturePressed && event->button() == Qt::LeftButton) {
+        m_gesturePressed = false;
+        offerAsWindowSystemSelection();
+    }
 }
 
 void FileTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_sinceDoubleClick.start();
-        m_doubleClickAt = event->position().toPoint();
+    if (event->button() != Qt::LeftButton) {
+        QPlainTextEdit::mouseDoubleClickEvent(event);
+        return;
     }
-    QPlainTextEdit::mouseDoubleClickEvent(event);
+    const QPoint at = event->position().toPoint();
+    m_sinceDoubleClick.start();
+    m_doubleClickAt = at;
+    m_gestureUnit = wordAt(cursorForPosition(at).position());
+    // Without a word, a drag goes on by characters, as the editor's own.
+    m_gesture = m_gestureUnit.hasSelection() ? Gesture::Words : Gesture::None;
+    showSelection(m_gestureUnit, false);
+    offerAsWindowSystemSelection();
+    event->accept();
 }
 
 void FileTextEdit::paintEvent(QPaintEvent *event)

@@ -5,13 +5,17 @@
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QString>
+#include <QTextCursor>
+
+#include <memory>
 
 #include <vector>
 
 class QMimeData;
-class QTextCursor;
 
 namespace platform {
+
+class LineAlone;
 
 // A plain-text editor that behaves, in everything a user can tell, as one with a paragraph
 // per line, while its document holds up to linesPerParagraph() lines in one paragraph, joined
@@ -88,7 +92,21 @@ private:
     void dropStandInFormatAtCaret();
     void insertWithStandIns(QTextCursor &cursor, const QString &text);
 
+    // Words and lines, selected by a double or a triple click and extended by the mouse.
+    enum class Gesture { None, Words, Lines };
+    std::unique_ptr<LineAlone> lineAlone(int position) const;
+    QTextCursor wordAt(int position) const;
+    QTextCursor lineWithBreakAt(int position) const;
+    void showSelection(const QTextCursor &selection, bool scroll);
+    void offerAsWindowSystemSelection() const;
+    void extendGesture(int position, qreal mouseX);
+    void extendByWords(int position, qreal mouseX);
+    void extendByLines(int position);
+
     int m_linesPerParagraph;
+    Gesture m_gesture = Gesture::None;
+    QTextCursor m_gestureUnit;
+    bool m_gesturePressed = false;
     bool m_holdsStandIns = false;
     bool m_dropping = false;
     QElapsedTimer m_sinceDoubleClick;
