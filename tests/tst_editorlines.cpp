@@ -386,6 +386,35 @@ private Q_SLOTS:
                      selected.isEmpty() ? QStringLiteral("the user's own") : selected);
     }
 
+    void eachLineTakesItsOwnDirection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("fromTheRight");
+        const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD=\u05E2\u05D5\u05DC\u05DD");
+        // A right-to-left line's start is at the right of its text, a left-to-right one's at
+        // the editor's left margin.
+        const QString mixed = hebrew + QStringLiteral("\nkey=value\nk=") + hebrew + QStringLiteral("\n") + hebrew +
+                              QStringLiteral(" x\nlast=1\n");
+        QTest::newRow("a right-to-left line") << mixed << 0 << true;
+        QTest::newRow("a line after a right-to-left one") << mixed << 1 << false;
+        QTest::newRow("a line that starts left to right") << mixed << 2 << false;
+        QTest::newRow("a line that starts right to left") << mixed << 3 << true;
+        QTest::newRow("a line after two right-to-left ones") << mixed << 4 << false;
+    }
+    void eachLineTakesItsOwnDirection()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, line);
+        QFETCH(bool, fromTheRight);
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("bidi.ini"), text.toUtf8()));
+        QVERIFY(doc);
+        QTextCursor at(doc->RE1->document());
+        at.setPosition(lineStart(doc, line));
+        const int x = doc->RE1->cursorRect(at).x();
+        QVERIFY2(fromTheRight ? x > 20 : x < 10, qPrintable(QString::number(x)));
+    }
+
     void theScrollBarGoesLineByLine()
     {
         TEditForm *doc = openLines(3000);

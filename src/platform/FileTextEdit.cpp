@@ -50,6 +50,46 @@ char16_t standInFor(char16_t original)
 int s_defaultLinesPerParagraph = 32;
 constexpr qsizetype charactersPerParagraph = 4096;
 
+// Lines longer than this stand alone in their paragraphs: a paragraph is laid out whole.
+constexpr qsizetype longLine = charactersPerParagraph / 4;
+
+// Whether the line holds text that is not plainly left to right. A paragraph takes its
+// direction from its first strong character and orders its text by the whole of it, so a
+// line that could change the direction of others stands alone, as in its own paragraph.
+bool mayRunRightToLeft(const char16_t *units, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        char32_t c = units[i];
+        if (c < 0x0590)
+            continue; // Latin, Greek, Cyrillic and the like: never right to left
+        if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(units[i + 1]))
+            c = QChar::surrogateToUcs4(char16_t(c), units[++i]);
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirPDF:
+        case QChar::DirRLI:
+        case QChar::DirLRI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool standsAlone(const char16_t *units, qsizetype length)
+{
+    return length > longLine || mayRunRightToLeft(units, length);
+}
+
 // Turns the text's '\n's into paragraph and line separators, in place, and gives the number
 // of lines of each paragraph. The last line break always ends a paragraph, so a text that
 // ends in a line break ends, as before, in an empty paragraph.
@@ -61,19 +101,30 @@ std::vector<int> groupLines(QString &text, int linesPerParagraph)
         return linesOfParagraph;
     char16_t *units = reinterpret_cast<char16_t *>(text.data());
     qsizetype paragraphStart = 0;
+    qsizetype lineStart = 0;
     int lines = 0;
+    const auto endParagraph = [&](qsizetype lineBreak) {
+        units[lineBreak] = paragraphSeparator;
+        linesOfParagraph.push_back(lines);
+        paragraphStart = lineBreak + 1;
+        lines = 0;
+    };
     for (qsizetype i = 0; i <= last; ++i) {
         if (units[i] != u'\n')
             continue;
-        ++lines;
-        if (lines == linesPerParagraph || i - paragraphStart >= charactersPerParagraph || i == last) {
-            units[i] = paragraphSeparator;
-            linesOfParagraph.push_back(lines);
-            paragraphStart = i + 1;
-            lines = 0;
+        if (standsAlone(units + lineStart, i - lineStart)) {
+            if (lines > 0)
+                endParagraph(lineStart - 1);
+            lines = 1;
+            endParagraph(i);
         } else {
-            units[i] = lineSeparator;
+            ++lines;
+            if (lines == linesPerParagraph || i - paragraphStart >= charactersPerParagraph || i == last)
+                endParagraph(i);
+            else
+                units[i] = lineSeparator;
         }
+        lineStart = i + 1;
     }
     return linesOfParagraph;
 }
