@@ -415,6 +415,34 @@ private Q_SLOTS:
         QVERIFY2(fromTheRight ? x > 20 : x < 10, qPrintable(QString::number(x)));
     }
 
+    void selectedLineBreaksAreHighlighted_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::newRow("after a line's text") << 0;
+        QTest::newRow("an empty line") << 1;
+        QTest::newRow("after a line inside a paragraph") << 2;
+        QTest::newRow("an empty line inside a paragraph") << 3;
+    }
+    void selectedLineBreaksAreHighlighted()
+    {
+        QFETCH(int, line);
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("lines.ini"), "k=1\r\n\r\nkey=2\r\n\r\nend\r\n"));
+        QVERIFY(doc);
+        QPlainTextEdit *editor = doc->RE1;
+        editor->setFocus();
+        input::key(editor, Qt::Key_A, Qt::ControlModifier);
+        QTextCursor end(editor->document());
+        end.setPosition(lineStart(doc, line + 1) - 1);
+        const QRect after = editor->cursorRect(end);
+        const QImage shown = editor->viewport()->grab().toImage();
+        const QRgb highlight = editor->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        // The highlight runs on a little past the line's end, as for the end of a paragraph.
+        int highlighted = 0;
+        for (int x = after.x() + 1; x <= after.x() + 3; ++x)
+            highlighted += shown.pixel(x, after.center().y()) == highlight;
+        QVERIFY2(highlighted >= 2, qPrintable(QString::number(highlighted)));
+    }
+
     void theScrollBarGoesLineByLine()
     {
         TEditForm *doc = openLines(3000);

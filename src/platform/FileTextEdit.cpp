@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QMimeData>
 #include <QTextBlock>
@@ -16,6 +17,7 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -626,6 +628,48 @@ void FileTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
 void FileTextEdit::paintEvent(QPaintEvent *event)
 {
     QPlainTextEdit::paintEvent(event);
+    paintSelectedLineBreaks(event->rect());
+}
+
+void FileTextEdit::paintSelectedLineBreaks(const QRect &area)
+{
+    // The editor shows a selected paragraph break as a little highlight past the end of the
+    // line before it; a selected line separator, the break between the lines of a paragraph,
+    // is given the same.
+    QList<QAbstractTextDocumentLayout::Selection> selections;
+    for (const auto &selection : getPaintContext().selections) {
+        if (selection.cursor.hasSelection() && selection.format.background().style() != Qt::NoBrush &&
+            !selection.format.boolProperty(QTextFormat::FullWidthSelection))
+            selections.append(selection);
+    }
+    if (selections.isEmpty())
+        return;
+    QPainter painter(viewport());
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF bounds = blockBoundingGeometry(block).translated(contentOffset());
+        if (bounds.top() > area.bottom())
+            break;
+        if (!block.isVisible() || bounds.bottom() < area.top())
+            continue;
+        const QString text = block.text();
+        const QTextLayout *layout = block.layout();
+        for (qsizetype at = text.indexOf(QChar(lineSeparator)); at >= 0;
+             at = text.indexOf(QChar(lineSeparator), at + 1)) {
+            const int position = block.position() + int(at);
+            for (const auto &selection : selections) {
+                if (position < selection.cursor.selectionStart() || position >= selection.cursor.selectionEnd())
+                    continue;
+                const QTextLine line = layout->lineForTextPosition(int(at));
+                if (!line.isValid())
+                    break;
+                QRectF lineRect = line.naturalTextRect().translated(bounds.topLeft());
+                lineRect.setBottom(std::ceil(lineRect.bottom()));
+                painter.fillRect(QRectF(lineRect.right(), lineRect.top(), lineRect.height() / 4, lineRect.height()),
+                                 selection.format.background());
+                break;
+            }
+        }
+    }
 }
 
 QMimeData *FileTextEdit::createMimeDataFromSelection() const

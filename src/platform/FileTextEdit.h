@@ -102,6 +102,7 @@ private:
     void extendGesture(int position, qreal mouseX);
     void extendByWords(int position, qreal mouseX);
     void extendByLines(int position);
+    void paintSelectedLineBreaks(const QRect &area);
 
     int m_linesPerParagraph;
     Gesture m_gesture = Gesture::None;
