@@ -540,11 +540,16 @@ private Q_SLOTS:
         touch(QStringLiteral("locked/x.ini"));
         QCOMPARE(::symlink(target.constData(), QFile::encodeName(root() + QStringLiteral("t/trap.ini")).constData()),
                  0);
-        QVERIFY(::chmod(QFile::encodeName(root() + QStringLiteral("locked")).constData(), 0700) == 0);
+        // No one but root may search it, its owner included, so that the denial is real for the
+        // unprivileged user the probe runs as, whether that is nobody or the owner itself.
+        const QByteArray locked = QFile::encodeName(root() + QStringLiteral("locked"));
+        QVERIFY(::chmod(locked.constData(), 0) == 0);
 
         QByteArray output;
         QString whyNot;
-        if (!runProbeAsNobody({QStringLiteral("scan"), root() + QStringLiteral("t")}, &output, &whyNot))
+        const bool ran = runProbeAsNobody({QStringLiteral("scan"), root() + QStringLiteral("t")}, &output, &whyNot);
+        ::chmod(locked.constData(), 0755);
+        if (!ran)
             QSKIP(qPrintable(whyNot));
         const QByteArray t = QFile::encodeName(root()) + "t/";
         QCOMPARE(output, "D " + t + "\nF " + t + "a.ini 0\nD " + t + "sub/\nF " + t + "sub/c.ini 0\n");
