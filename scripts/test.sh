@@ -56,9 +56,21 @@ fi
 
 gcc_build=${QUENVAR_BUILD_DIR:-"$here/build"}
 clang_build=${QUENVAR_CLANG_BUILD_DIR:-"$here/build-clang"}
+# build_with COMPILER BUILD_DIR: sets up and builds with that compiler, warnings as errors. A
+# build folder configured with another compiler starts afresh, since CMake would drop every
+# other setting (warnings as errors among them) on changing it.
+build_with() {
+  local compiler=$1 build=$2 cached
+  cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+  if [[ -n $cached && $(readlink -f "$(command -v "$cached")") != $(readlink -f "$(command -v "$compiler")") ]]; then
+    echo "$build was configured with $cached: configuring it afresh with $compiler"
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
+  QUENVAR_BUILD_DIR=$build "$here/scripts/setup.sh" -DQUENVAR_WERROR=ON -DCMAKE_CXX_COMPILER="$compiler"
+}
 install_missing clang
-QUENVAR_BUILD_DIR=$gcc_build "$here/scripts/setup.sh" -DQUENVAR_WERROR=ON -DCMAKE_CXX_COMPILER=g++
-QUENVAR_BUILD_DIR=$clang_build "$here/scripts/setup.sh" -DQUENVAR_WERROR=ON -DCMAKE_CXX_COMPILER=clang++
+build_with g++ "$gcc_build"
+build_with clang++ "$clang_build"
 
 echo "== The suite built with GCC, as $(id -un)"
 run_suite "$gcc_build"

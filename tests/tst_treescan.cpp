@@ -775,7 +775,7 @@ private Q_SLOTS:
         const auto openFiles = [] {
             return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
         };
-        const int filesBefore = openFiles();
+        const qsizetype filesBefore = openFiles();
         std::vector<platform::LookupRing::Done> done;
         {
             platform::LookupRing ring(base, 4);
