@@ -29,8 +29,9 @@ constexpr unsigned cachedRunToRetire = 64;
 constexpr unsigned lookUpsPerHelper = 8;
 
 // The name looked up in a directory to bring its entries into memory: a name that is not
-// there makes the kernel read the directory to find out. Hidden, so the walk never reports
-// it should it exist.
+// there makes the kernel read the directory to find out. Should a file of that name exist, the
+// walk reports it only where the mask matches it ("*.ini" does not): the leading dot keeps
+// out directories only.
 constexpr const char *absentName = ".quenvar-read-ahead";
 
 // A tag for the look-up of a file, which hands nothing back.
