@@ -670,16 +670,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("withLayout");
         QTest::addColumn<int>("ioUringError");
-        QTest::newRow("sub-directories from the entries") << true << 0;
-        QTest::newRow("each sub-directory looked up") << false << 0;
-        QTest::newRow("io_uring filtered out") << true << EPERM;
-        QTest::newRow("io_uring missing, each sub-directory looked up") << false << ENOSYS;
+        QTest::addColumn<bool>("mountInside");
+        QTest::newRow("sub-directories from the entries") << true << 0 << false;
+        QTest::newRow("each sub-directory looked up") << false << 0 << false;
+        QTest::newRow("io_uring filtered out") << true << EPERM << false;
+        QTest::newRow("io_uring missing, each sub-directory looked up") << false << ENOSYS << false;
+        QTest::newRow("another file system inside, from the entries") << true << 0 << true;
+        QTest::newRow("another file system inside, each looked up") << false << 0 << true;
     }
 
     void readAheadKeepsToTheWalksRules()
     {
         QFETCH(bool, withLayout);
         QFETCH(int, ioUringError);
+        QFETCH(bool, mountInside);
         mkdir(QStringLiteral("start/a/b"));
         mkdir(QStringLiteral("start/.hidden"));
         mkdir(QStringLiteral("start/zz/last"));
@@ -687,7 +691,11 @@ private Q_SLOTS:
         mkdir(QStringLiteral("outside"));
         QCOMPARE(::symlink("../outside", QFile::encodeName(root() + QStringLiteral("start/link")).constData()), 0);
         const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("start/mnt"));
-        const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (mountInside && ::geteuid() != 0)
+            QSKIP("needs root to mount a tmpfs inside the tree");
+        const bool mounted = mountInside && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (mountInside && !mounted)
+            QSKIP("cannot mount a tmpfs here");
         const auto unmount = qScopeGuard([&] {
             if (mounted)
                 ::umount2(mountPoint.constData(), MNT_DETACH);
@@ -715,7 +723,8 @@ private Q_SLOTS:
         }
         QVERIFY(opened.contains(root() + QStringLiteral("start/a/b")));
         QVERIFY(!opened.contains(root() + QStringLiteral("start/.hidden")));
-        QVERIFY(!mounted || !opened.contains(root() + QStringLiteral("start/mnt")));
+        if (mountInside)
+            QVERIFY(!opened.contains(root() + QStringLiteral("start/mnt")));
         QVERIFY(!opened.contains(root() + QStringLiteral("outside")));
 
         mkdir(QStringLiteral("chain/c1/c2/c3/c4"));
