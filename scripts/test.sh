@@ -56,21 +56,23 @@ fi
 
 gcc_build=${QUENVAR_BUILD_DIR:-"$here/build"}
 clang_build=${QUENVAR_CLANG_BUILD_DIR:-"$here/build-clang"}
-# build_with COMPILER BUILD_DIR: sets up and builds with that compiler, warnings as errors. A
-# build folder configured with another compiler starts afresh, since CMake would drop every
-# other setting (warnings as errors among them) on changing it.
+# build_with COMPILER BUILD_DIR [CMAKE_ARGUMENTS...]: sets up and builds with that compiler,
+# warnings as errors. A build folder configured with another compiler starts afresh, since
+# CMake would drop every other setting (warnings as errors among them) on changing it.
 build_with() {
   local compiler=$1 build=$2 cached
+  shift 2
   cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
   if [[ -n $cached && $(readlink -f "$(command -v "$cached")") != $(readlink -f "$(command -v "$compiler")") ]]; then
     echo "$build was configured with $cached: configuring it afresh with $compiler"
     rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
   fi
-  QUENVAR_BUILD_DIR=$build "$here/scripts/setup.sh" -DQUENVAR_WERROR=ON -DCMAKE_CXX_COMPILER="$compiler"
+  QUENVAR_BUILD_DIR=$build "$here/scripts/setup.sh" -DQUENVAR_WERROR=ON -DCMAKE_CXX_COMPILER="$compiler" "$@"
 }
 install_missing clang
 build_with g++ "$gcc_build"
-build_with clang++ "$clang_build"
+# The benchmarks are built (not run) in the clang build, so that they keep compiling.
+build_with clang++ "$clang_build" -DQUENVAR_BUILD_BENCHMARKS=ON
 
 echo "== The suite built with GCC, as $(id -un)"
 run_suite "$gcc_build"

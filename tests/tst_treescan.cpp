@@ -705,7 +705,8 @@ private Q_SLOTS:
                                    std::size_t distance) {
             return madeWithIoUringRefused(ioUringError, ringRefused, [&] {
                 return std::make_unique<platform::ReadAhead>(QFile::encodeName(root() + start).toStdString(), layout,
-                                                             helpers, distance);
+                                                             platform::ReadAhead::Helpers{helpers},
+                                                             platform::ReadAhead::Distance{distance});
             });
         };
 
@@ -796,7 +797,7 @@ private Q_SLOTS:
             QVERIFY(ring.lookUp("d", 4));
             QVERIFY(!ring.lookUp("d", 5)); // full
             for (int round = 0; round < 100 && done.size() < 4; ++round)
-                ring.collect(true, done);
+                ring.collect(platform::LookupRing::Wait::ForOne, done);
         }
         QCOMPARE(done.size(), std::size_t(4));
         std::sort(done.begin(), done.end(), [](const auto &a, const auto &b) { return a.tag < b.tag; });

@@ -121,7 +121,7 @@ LookupRing::~LookupRing()
 {
     std::vector<Done> done;
     while (m_ring >= 0 && m_busy > 0)
-        collect(true, done);
+        collect(Wait::ForOne, done);
     std::vector<Done> rest;
     giveUp(rest);
 }
@@ -152,13 +152,13 @@ bool LookupRing::lookUp(const std::string &path, std::uint64_t tag)
     return true;
 }
 
-void LookupRing::collect(bool wait, std::vector<Done> &done)
+void LookupRing::collect(Wait waitForOne, std::vector<Done> &done)
 {
     if (m_ring < 0)
         return;
     const std::size_t before = done.size();
     reap(done);
-    wait = wait && done.size() == before && m_busy > 0;
+    bool wait = waitForOne == Wait::ForOne && done.size() == before && m_busy > 0;
     while (m_queued > 0 || wait) {
         const int result = enter(m_ring, m_queued, wait ? 1 : 0, wait ? IORING_ENTER_GETEVENTS : 0);
         if (result < 0) {
