@@ -177,7 +177,7 @@ QMap<QString, double> runChild(const QString &self, const QString &path)
     p.waitForFinished(-1);
     QMap<QString, double> sample;
     for (const QString &field : QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(' ')) {
-        const int eq = field.indexOf('=');
+        const qsizetype eq = field.indexOf('=');
         if (eq > 0)
             sample[field.left(eq)] = field.mid(eq + 1).toDouble();
     }

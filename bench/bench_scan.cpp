@@ -231,7 +231,7 @@ int main(int argc, char **argv)
     }
 
     std::printf("tree %s; %d interleaved runs each; %d processors for this process, %u read-ahead helpers\n",
-                qPrintable(tree), runs, processors(), platform::ReadAhead::helpersForThisMachine());
+                qPrintable(tree), runs, processors(), platform::ReadAhead::helpersForThisMachine().count);
     std::vector<Variant> warm = variants;
     timeInterleaved(warm, runs);
     printTimes("warm cache (medians)", warm, warm[2]);

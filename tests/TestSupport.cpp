@@ -4,8 +4,9 @@
 #include "platform/Exception.h"
 #include "platform/FileTextEdit.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
@@ -159,11 +160,19 @@ bool makeReachable(const QString &path)
                                            QFileDevice::ExeOther);
 }
 
+QString probePath()
+{
+    // Found beside the running test rather than at the path it was built at, so that a copy of
+    // the build runs its own probe.
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/quenvar_probe");
+}
+
 bool runProbeAsNobody(const QStringList &arguments, QByteArray *output, QString *whyNot)
 {
     if (::geteuid() != 0) {
-        // Already unprivileged: the denial is real without changing user.
-        const int code = runCommand(QStringLiteral(QUENVAR_PROBE), arguments, output);
+        // Already unprivileged, and unable to become another user: the probe runs as this user,
+        // who owns the test's files, so it is denied only what the mode bits deny their owner.
+        const int code = runCommand(probePath(), arguments, output);
         if (code < 0) {
             *whyNot = QStringLiteral("the probe helper did not run");
             return false;
@@ -173,7 +182,7 @@ bool runProbeAsNobody(const QStringList &arguments, QByteArray *output, QString 
     QByteArray check;
     if (runCommand(QStringLiteral("setpriv"),
                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral(QUENVAR_PROBE)},
+                    probePath()},
                    &check) != 2) {
         *whyNot = QStringLiteral("cannot run the probe as an unprivileged user (setpriv missing, or the build "
                                  "folder is not reachable for user nobody): ") +
@@ -181,7 +190,7 @@ bool runProbeAsNobody(const QStringList &arguments, QByteArray *output, QString 
         return false;
     }
     QStringList all = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                       QStringLiteral("--clear-groups"), QStringLiteral(QUENVAR_PROBE)};
+                       QStringLiteral("--clear-groups"), probePath()};
     all += arguments;
     runCommand(QStringLiteral("setpriv"), all, output);
     return true;

@@ -77,8 +77,13 @@ void writeBytes(const QByteArray &nativePath, const QByteArray &bytes);
 // Runs a command and returns its exit code (-1 when it could not start).
 int runCommand(const QString &program, const QStringList &arguments, QByteArray *output = nullptr);
 
-// Runs the probe helper as the unprivileged user "nobody" (through setpriv), so that the
-// permission bits really deny. Returns false, with the reason, when that cannot be done here.
+// The probe helper, a small program built beside the tests (see probe.cpp).
+QString probePath();
+
+// Runs the probe helper as an unprivileged user, so that the permission bits really deny: as
+// "nobody" (through setpriv) when the test runs as root, and otherwise as the test's own user,
+// the files' owner, whom only bits taken from the owner deny. Returns false, with the reason,
+// when that cannot be done here.
 bool runProbeAsNobody(const QStringList &arguments, QByteArray *output, QString *whyNot);
 
 // Makes a folder that the unprivileged user can reach, with the given mode.

@@ -128,7 +128,7 @@ void wheel(QWidget *widget, QPoint at, int angleDelta)
     const Target t = targetOf(widget, at);
     QWheelEvent event(t.local, t.global, QPoint(), QPoint(0, angleDelta), s_buttons, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
-    event.setTimestamp(advance(5));
+    event.setTimestamp(quint64(advance(5)));
     QCoreApplication::sendEvent(t.window, &event);
     QCoreApplication::processEvents();
 }

@@ -21,9 +21,9 @@ void click(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Two presses and releases at one point within the double-click interval.
 void doubleClick(QWidget *widget, QPoint at, Qt::MouseButton button = Qt::LeftButton);
-// The widget's centre, for the overloads without a point.
 // Three presses and releases at one point, each within the double-click interval of the last.
 void tripleClick(QWidget *widget, QPoint at);
+// The widget's centre, for the overloads without a point.
 QPoint centre(QWidget *widget);
 void click(QWidget *widget);
 void doubleClick(QWidget *widget);

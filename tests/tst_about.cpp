@@ -64,7 +64,7 @@ private Q_SLOTS:
         f.frame().HelpAboutItem->trigger();
         QCOMPARE(shown.caption, QStringLiteral("About Quenvar"));
         QCOMPARE(shown.product, QStringLiteral("Quenvar"));
-        QCOMPARE(shown.version, QStringLiteral(" Version 1.1"));
+        QCOMPARE(shown.version, QStringLiteral(" Version " QUENVAR_VERSION));
         QVERIFY(shown.copyright.contains(QLatin1String("2026")));
         QVERIFY(!shown.comment.isEmpty());
     }

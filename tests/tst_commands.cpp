@@ -212,7 +212,7 @@ private Q_SLOTS:
             timer->setSingleShot(true);
             platform::bind(timer, &QTimer::timeout, &f.frame(), [] { fail(); });
             timer->start(0);
-            QTest::qWait(20);
+            QTRY_VERIFY(!timer->isActive()); // it has fired, and its handler has run
         }) << failed;
         QTest::newRow("event filter") << Trigger([](FrameFixture &f) {
             platform::FormMouseMove::of(&f.frame())->OnMouseMove = [](QObject *, Qt::KeyboardModifiers, int, int) {

@@ -32,7 +32,7 @@ ProbeRun runProbe(const QStringList &arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(QUENVAR_PROBE), arguments);
+    process.start(probePath(), arguments);
     ProbeRun run;
     run.finished = process.waitForStarted() && process.waitForFinished(10000);
     if (!run.finished) {
@@ -198,7 +198,9 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(path("pipe.ini").constData(), 0644), 0);
         QCOMPARE(::mkdir(path("folder").constData(), 0755), 0);
         writeBytes(path("secret.ini"), "[s]\r\n");
-        QCOMPARE(::chmod(path("secret.ini").constData(), 0600), 0);
+        // No one but root may read it, its owner included, so that the denial is real for the
+        // unprivileged user the probe runs as, whether that is nobody or the owner itself.
+        QCOMPARE(::chmod(path("secret.ini").constData(), 0), 0);
         QVERIFY(makeReachable(m_dir->path()));
 
         QByteArray output;

@@ -399,8 +399,11 @@ private Q_SLOTS:
         QTRY_COMPARE(m_list->model()->rowCount(), 503);
         m_list->Items().Clear();
         QCOMPARE(m_list->model()->rowCount(), 0);
-        QTest::qWait(60); // no batch left over from before the clear
-        QCOMPARE(m_list->model()->rowCount(), 0);
+        // No batch is left over from before the clear: an entry added after it is shown alone.
+        m_list->Items().Add(QStringLiteral("/after.ini"));
+        QTRY_VERIFY(m_list->model()->rowCount() > 0);
+        QCOMPARE(m_list->model()->rowCount(), 1);
+        QCOMPARE(m_list->model()->index(0, 0).data().toString(), QStringLiteral("/after.ini"));
     }
 
     void theOutlineTextStartsWhereItsStyleSays_data()

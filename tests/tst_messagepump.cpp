@@ -76,6 +76,8 @@ private Q_SLOTS:
     void whatWaitsIsHandledAtTheNextDirectory_data();
     void whatWaitsIsHandledAtTheNextDirectory();
     void aPumpWithNothingWaitingReturnsAndLaterMessagesStillArrive();
+    void qtsPassAndItsPollAreLeftOutOnlyWhenNothingWaits_data();
+    void qtsPassAndItsPollAreLeftOutOnlyWhenNothingWaits();
 };
 
 // Each row arms one kind of message while the walk reports its start directory; the kind's
@@ -238,10 +240,87 @@ void MessagePumpTest::aPumpWithNothingWaitingReturnsAndLaterMessagesStillArrive(
         &context, [&] { handled = true; }, Qt::QueuedConnection);
     platform::processMessages();
     QVERIFY(handled);
-    // A wake-up that nothing followed leaves no message behind that a later pump would see.
+    // A wake-up that nothing followed leaves nothing behind that keeps a later message back.
     QAbstractEventDispatcher::instance()->wakeUp();
     platform::processMessages();
     platform::processMessages();
+    handled = false;
+    QMetaObject::invokeMethod(
+        &context, [&] { handled = true; }, Qt::QueuedConnection);
+    platform::processMessages();
+    QVERIFY(handled);
+}
+
+// Each row leaves the queue as it says before the pump that is watched.
+using Arrange = std::function<void(QObject &context)>;
+Q_DECLARE_METATYPE(Arrange)
+
+void MessagePumpTest::qtsPassAndItsPollAreLeftOutOnlyWhenNothingWaits_data()
+{
+    QTest::addColumn<Arrange>("arrange");
+    QTest::addColumn<bool>("qtsPass");
+    QTest::newRow("nothing waiting") << Arrange([](QObject &) {}) << false;
+    QTest::newRow("a wake-up that a pump has handled") << Arrange([](QObject &) {
+        QAbstractEventDispatcher::instance()->wakeUp();
+        platform::processMessages();
+    }) << false;
+    QTest::newRow("a posted event") << Arrange([](QObject &context) {
+        QMetaObject::invokeMethod(
+            &context, [] {}, Qt::QueuedConnection);
+    }) << true;
+    QTest::newRow("a wake-up") << Arrange([](QObject &) { QAbstractEventDispatcher::instance()->wakeUp(); }) << true;
+}
+
+#ifdef QUENVAR_HAVE_GLIB
+namespace {
+
+// Counts the polls of glib's default main context while it lives. Qt's pass iterates the
+// context, which polls its descriptors each time (with no wait when nothing may block).
+class PollCounter final
+{
+public:
+    PollCounter() : m_previous(g_main_context_get_poll_func(g_main_context_default()))
+    {
+        s_previous = m_previous;
+        s_polls = 0;
+        g_main_context_set_poll_func(g_main_context_default(), [](GPollFD *fds, guint count, gint timeout) {
+            ++s_polls;
+            return s_previous(fds, count, timeout);
+        });
+    }
+    ~PollCounter() { g_main_context_set_poll_func(g_main_context_default(), m_previous); }
+    PollCounter(const PollCounter &) = delete;
+    PollCounter &operator=(const PollCounter &) = delete;
+
+    int polls() const { return s_polls; }
+
+private:
+    GPollFunc m_previous;
+    static inline GPollFunc s_previous = nullptr;
+    static inline int s_polls = 0;
+};
+
+} // namespace
+#endif
+
+void MessagePumpTest::qtsPassAndItsPollAreLeftOutOnlyWhenNothingWaits()
+{
+    QFETCH(Arrange, arrange);
+    QFETCH(bool, qtsPass);
+#ifdef QUENVAR_HAVE_GLIB
+    if (!QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"))
+        QSKIP("Qt's dispatcher here is not glib's main loop (QT_NO_GLIB): every pump is Qt's own");
+    QObject context;
+    platform::processMessages(); // nothing left over from before
+    arrange(context);
+    const PollCounter counter;
+    platform::processMessages();
+    QCOMPARE(counter.polls() > 0, qtsPass);
+#else
+    Q_UNUSED(arrange);
+    Q_UNUSED(qtsPass);
+    QSKIP("built without glib: every pump is Qt's own");
+#endif
 }
 
 QTEST_MAIN(MessagePumpTest)

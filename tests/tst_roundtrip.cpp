@@ -25,7 +25,7 @@ QByteArray withCrLf(const QByteArray &bytes)
     QByteArray out = bytes.left(unit == 2 ? 2 : 0);
     qsizetype i = out.size();
     for (; i + unit <= bytes.size(); i += unit) {
-        const uint c = at(i);
+        const int c = at(i);
         if (c == '\r' && i + 2 * unit <= bytes.size() && at(i + unit) == '\n')
             i += unit;
         if (c == '\r' || c == '\n')

@@ -540,11 +540,16 @@ private Q_SLOTS:
         touch(QStringLiteral("locked/x.ini"));
         QCOMPARE(::symlink(target.constData(), QFile::encodeName(root() + QStringLiteral("t/trap.ini")).constData()),
                  0);
-        QVERIFY(::chmod(QFile::encodeName(root() + QStringLiteral("locked")).constData(), 0700) == 0);
+        // No one but root may search it, its owner included, so that the denial is real for the
+        // unprivileged user the probe runs as, whether that is nobody or the owner itself.
+        const QByteArray locked = QFile::encodeName(root() + QStringLiteral("locked"));
+        QVERIFY(::chmod(locked.constData(), 0) == 0);
 
         QByteArray output;
         QString whyNot;
-        if (!runProbeAsNobody({QStringLiteral("scan"), root() + QStringLiteral("t")}, &output, &whyNot))
+        const bool ran = runProbeAsNobody({QStringLiteral("scan"), root() + QStringLiteral("t")}, &output, &whyNot);
+        ::chmod(locked.constData(), 0755);
+        if (!ran)
             QSKIP(qPrintable(whyNot));
         const QByteArray t = QFile::encodeName(root()) + "t/";
         QCOMPARE(output, "D " + t + "\nF " + t + "a.ini 0\nD " + t + "sub/\nF " + t + "sub/c.ini 0\n");
@@ -665,16 +670,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("withLayout");
         QTest::addColumn<int>("ioUringError");
-        QTest::newRow("sub-directories from the entries") << true << 0;
-        QTest::newRow("each sub-directory looked up") << false << 0;
-        QTest::newRow("io_uring filtered out") << true << EPERM;
-        QTest::newRow("io_uring missing, each sub-directory looked up") << false << ENOSYS;
+        QTest::addColumn<bool>("mountInside");
+        QTest::newRow("sub-directories from the entries") << true << 0 << false;
+        QTest::newRow("each sub-directory looked up") << false << 0 << false;
+        QTest::newRow("io_uring filtered out") << true << EPERM << false;
+        QTest::newRow("io_uring missing, each sub-directory looked up") << false << ENOSYS << false;
+        QTest::newRow("another file system inside, from the entries") << true << 0 << true;
+        QTest::newRow("another file system inside, each looked up") << false << 0 << true;
     }
 
     void readAheadKeepsToTheWalksRules()
     {
         QFETCH(bool, withLayout);
         QFETCH(int, ioUringError);
+        QFETCH(bool, mountInside);
         mkdir(QStringLiteral("start/a/b"));
         mkdir(QStringLiteral("start/.hidden"));
         mkdir(QStringLiteral("start/zz/last"));
@@ -682,7 +691,11 @@ private Q_SLOTS:
         mkdir(QStringLiteral("outside"));
         QCOMPARE(::symlink("../outside", QFile::encodeName(root() + QStringLiteral("start/link")).constData()), 0);
         const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("start/mnt"));
-        const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (mountInside && ::geteuid() != 0)
+            QSKIP("needs root to mount a tmpfs inside the tree");
+        const bool mounted = mountInside && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (mountInside && !mounted)
+            QSKIP("cannot mount a tmpfs here");
         const auto unmount = qScopeGuard([&] {
             if (mounted)
                 ::umount2(mountPoint.constData(), MNT_DETACH);
@@ -692,7 +705,8 @@ private Q_SLOTS:
                                    std::size_t distance) {
             return madeWithIoUringRefused(ioUringError, ringRefused, [&] {
                 return std::make_unique<platform::ReadAhead>(QFile::encodeName(root() + start).toStdString(), layout,
-                                                             helpers, distance);
+                                                             platform::ReadAhead::Helpers{helpers},
+                                                             platform::ReadAhead::Distance{distance});
             });
         };
 
@@ -710,7 +724,8 @@ private Q_SLOTS:
         }
         QVERIFY(opened.contains(root() + QStringLiteral("start/a/b")));
         QVERIFY(!opened.contains(root() + QStringLiteral("start/.hidden")));
-        QVERIFY(!mounted || !opened.contains(root() + QStringLiteral("start/mnt")));
+        if (mountInside)
+            QVERIFY(!opened.contains(root() + QStringLiteral("start/mnt")));
         QVERIFY(!opened.contains(root() + QStringLiteral("outside")));
 
         mkdir(QStringLiteral("chain/c1/c2/c3/c4"));
@@ -770,7 +785,7 @@ private Q_SLOTS:
         const auto openFiles = [] {
             return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
         };
-        const int filesBefore = openFiles();
+        const qsizetype filesBefore = openFiles();
         std::vector<platform::LookupRing::Done> done;
         {
             platform::LookupRing ring(base, 4);
@@ -782,7 +797,7 @@ private Q_SLOTS:
             QVERIFY(ring.lookUp("d", 4));
             QVERIFY(!ring.lookUp("d", 5)); // full
             for (int round = 0; round < 100 && done.size() < 4; ++round)
-                ring.collect(true, done);
+                ring.collect(platform::LookupRing::Wait::ForOne, done);
         }
         QCOMPARE(done.size(), std::size_t(4));
         std::sort(done.begin(), done.end(), [](const auto &a, const auto &b) { return a.tag < b.tag; });

@@ -117,9 +117,9 @@ void TTreeScanner::Scan()
     const platform::VolumeLayout layout(start);
     std::unique_ptr<platform::ReadAhead> readAhead;
     if (m_readAhead && m_recursive) {
-        readAhead = std::make_unique<platform::ReadAhead>(start.toStdString(), &layout,
-                                                          platform::ReadAhead::helpersForThisMachine(),
-                                                          readAheadDistance, asciiSuffixOf(m_fileMask));
+        readAhead = std::make_unique<platform::ReadAhead>(
+            start.toStdString(), &layout, platform::ReadAhead::helpersForThisMachine(),
+            platform::ReadAhead::Distance{readAheadDistance}, asciiSuffixOf(m_fileMask));
     }
     // Cleared however the walk ends, before the read-ahead itself is stopped.
     struct ActiveReadAhead

@@ -304,7 +304,7 @@ void TMainForm::createAboutBox()
     KAB1 = new TKolvaneAboutBox(this);
     KAB1->setObjectName(QStringLiteral("KAB1"));
     KAB1->ProductName = QStringLiteral("Quenvar");
-    KAB1->Version = QStringLiteral("1.1");
+    KAB1->Version = QStringLiteral(QUENVAR_VERSION);
     KAB1->Copyright = QStringLiteral("Copyright \u00A9 2026 Kolvane");
     KAB1->Comments = QStringLiteral("Every INI file on your disks, in one window.");
 }

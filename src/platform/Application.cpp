@@ -119,13 +119,13 @@ void Screen::activeFormChanged()
 
 QString shortHint(const QString &hint)
 {
-    const int bar = hint.indexOf(QLatin1Char('|'));
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.left(bar);
 }
 
 QString longHint(const QString &hint)
 {
-    const int bar = hint.indexOf(QLatin1Char('|'));
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.mid(bar + 1);
 }
 

@@ -2,6 +2,7 @@
 // what matters is stat'ed: sub-directories (for their device) and matching names.
 #include "platform/DirectoryReader.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/VolumeLayout.h"
 
 #include <cerrno>
@@ -14,24 +15,6 @@
 
 namespace platform {
 namespace {
-
-class FileDescriptor final
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // After a look at a name failed with EACCES: whether that says the directory itself may not
 // be searched (every look fails), rather than that a link's target may not be examined.

@@ -12,6 +12,23 @@
 
 namespace platform {
 
+namespace detail {
+
+// Calls the handler with the signal's arguments where it takes them, and with none otherwise.
+// The choice sits in a template of its own so that the call not taken depends on this
+// template's parameters and is discarded unchecked; in bind()'s lambda it would depend on
+// none of the lambda's, and clang rejects it there.
+template <typename Handler, typename... Arguments>
+void callWithArgumentsOrNone(const Handler &handler, Arguments &&...arguments)
+{
+    if constexpr (std::is_invocable_v<const Handler &, Arguments &&...>)
+        handler(std::forward<Arguments>(arguments)...);
+    else
+        handler();
+}
+
+} // namespace detail
+
 // Connects the signal to the handler, which runs guarded. The handler may take the signal's
 // arguments or none of them.
 template <typename Sender, typename Signal, typename Handler>
@@ -21,12 +38,7 @@ QMetaObject::Connection bind(const Sender *sender, Signal signal, const QObject 
     return QObject::connect(
         sender, signal, context,
         [handler = std::move(handler)](auto &&...arguments) {
-            guarded([&] {
-                if constexpr (std::is_invocable_v<const Handler &, decltype(arguments)...>)
-                    handler(std::forward<decltype(arguments)>(arguments)...);
-                else
-                    handler();
-            });
+            guarded([&] { detail::callWithArgumentsOrNone(handler, std::forward<decltype(arguments)>(arguments)...); });
         },
         type);
 }

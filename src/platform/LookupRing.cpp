@@ -1,4 +1,25 @@
 // io_uring through its system calls alone: one ring, look-ups by IORING_OP_OPENAT2 with O_PATH.
+//
+// What it is for: a read-ahead helper that looked paths up itself would wait for the disk one
+// read at a time. Handed to the kernel here, several look-ups wait at once, so the disk has
+// many reads to order and do; the helper reads a directory only once its look-up is done.
+//
+// Its life: one ring per helper thread, made when the helper starts and closed when it ends.
+// The constructor sets the ring up and maps its two rings and its submission entries; each
+// slot holds a path (kept until the kernel is done with it) and its caller's tag. lookUp()
+// fills a submission entry, collect() hands the queued ones to the kernel and reaps what has
+// finished, closing at once the O_PATH descriptor of a path that exists. The destructor waits
+// for what is in flight, then unmaps and closes the ring.
+//
+// On refusal: where the kernel has no io_uring, a sandbox filters it, it is turned off, it
+// knows no openat2, or a mapping fails, the ring is never open and the helper reads the
+// directories itself, as it would anyway. Should entering the ring fail later, it is closed
+// and every look-up not yet finished comes back with ECANCELED; a kernel short of memory
+// (EAGAIN, EBUSY) is retried at the next collect().
+//
+// Why not liburing: one operation, on one kind of ring, needs about a hundred lines of
+// mapping and memory ordering here, against one more library to build with, to ship and to
+// make optional for a program that must run without it where io_uring is refused anyway.
 #include "platform/LookupRing.h"
 
 #include <algorithm>
@@ -100,7 +121,7 @@ LookupRing::~LookupRing()
 {
     std::vector<Done> done;
     while (m_ring >= 0 && m_busy > 0)
-        collect(true, done);
+        collect(Wait::ForOne, done);
     std::vector<Done> rest;
     giveUp(rest);
 }
@@ -131,13 +152,13 @@ bool LookupRing::lookUp(const std::string &path, std::uint64_t tag)
     return true;
 }
 
-void LookupRing::collect(bool wait, std::vector<Done> &done)
+void LookupRing::collect(Wait waitForOne, std::vector<Done> &done)
 {
     if (m_ring < 0)
         return;
     const std::size_t before = done.size();
     reap(done);
-    wait = wait && done.size() == before && m_busy > 0;
+    bool wait = waitForOne == Wait::ForOne && done.size() == before && m_busy > 0;
     while (m_queued > 0 || wait) {
         const int result = enter(m_ring, m_queued, wait ? 1 : 0, wait ? IORING_ENTER_GETEVENTS : 0);
         if (result < 0) {

@@ -41,11 +41,12 @@ public:
     // it is done. False when the ring is full or not open.
     bool lookUp(const std::string &path, std::uint64_t tag);
 
+    enum class Wait { No, ForOne };
     // Hands what is queued to the kernel and appends the finished look-ups to done; with
-    // wait, first waits until at least one has finished (when any are queued or in flight).
-    // When the ring fails, it is closed and every look-up not yet finished is handed back
-    // with the error ECANCELED.
-    void collect(bool wait, std::vector<Done> &done);
+    // Wait::ForOne, first waits until at least one has finished (when any are queued or in
+    // flight). When the ring fails, it is closed and every look-up not yet finished is handed
+    // back with the error ECANCELED.
+    void collect(Wait wait, std::vector<Done> &done);
 
 private:
     void giveUp(std::vector<Done> &done);

@@ -14,19 +14,10 @@ namespace {
 
 #ifdef QUENVAR_HAVE_GLIB
 // Qt's glib dispatcher takes the messages of the application's own thread from glib's
-// default main context. The answer is kept for the kind of dispatcher last asked about.
+// default main context. Asked afresh at every pass: it costs little beside the pass.
 bool dispatchesDefaultContext(const QAbstractEventDispatcher *dispatcher)
 {
-    static const QMetaObject *knownKind = nullptr;
-    static bool knownDispatchesDefault = false;
-    if (dispatcher != QCoreApplication::eventDispatcher())
-        return false; // not the application's own thread
-    const QMetaObject *kind = dispatcher->metaObject();
-    if (kind != knownKind) {
-        knownDispatchesDefault = dispatcher->inherits("QEventDispatcherGlib");
-        knownKind = kind;
-    }
-    return knownDispatchesDefault;
+    return dispatcher == QCoreApplication::eventDispatcher() && dispatcher->inherits("QEventDispatcherGlib");
 }
 
 // Whether provably nothing waits in the default main context. Every source is prepared, as

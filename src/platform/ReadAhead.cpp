@@ -29,8 +29,9 @@ constexpr unsigned cachedRunToRetire = 64;
 constexpr unsigned lookUpsPerHelper = 8;
 
 // The name looked up in a directory to bring its entries into memory: a name that is not
-// there makes the kernel read the directory to find out. Hidden, so the walk never reports
-// it should it exist.
+// there makes the kernel read the directory to find out. Should a file of that name exist, the
+// walk reports it only where the mask matches it ("*.ini" does not): the leading dot keeps
+// out directories only.
 constexpr const char *absentName = ".quenvar-read-ahead";
 
 // A tag for the look-up of a file, which hands nothing back.
@@ -61,12 +62,15 @@ void appendRank(std::string &order, std::uint32_t rank)
 
 } // namespace
 
-ReadAhead::ReadAhead(const std::string &start, const VolumeLayout *layout, unsigned helpers, std::size_t distance,
+ReadAhead::ReadAhead(const std::string &start, const VolumeLayout *layout, Helpers helpers, Distance distance,
                      const std::string &matchingSuffix)
-    : m_layout(layout), m_distance(std::max<std::size_t>(distance, 1)), m_matchingSuffix(matchingSuffix), m_start(start)
+    : m_layout(layout),
+      m_distance(std::max<std::size_t>(distance.directories, 1)),
+      m_matchingSuffix(matchingSuffix),
+      m_start(start)
 {
     struct stat st;
-    if (helpers == 0 || ::stat(start.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (helpers.count == 0 || ::stat(start.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
     m_device = std::uint64_t(st.st_dev);
     // The start, open for the look-ups below it; where it cannot be opened as the directory
@@ -80,7 +84,7 @@ ReadAhead::ReadAhead(const std::string &start, const VolumeLayout *layout, unsig
     m_blocksRead = blocksReadByThisProcess();
     m_pending.push_back({std::string(), start, std::uint64_t(st.st_ino)});
     try {
-        for (unsigned i = 0; i < helpers; ++i)
+        for (unsigned i = 0; i < helpers.count; ++i)
             m_threads.emplace_back([this] { help(); });
     } catch (const std::system_error &) {
         // Fewer helpers, or none: the walk does not depend on them.
@@ -118,12 +122,12 @@ void ReadAhead::entered()
     }
 }
 
-unsigned ReadAhead::helpersForThisMachine()
+ReadAhead::Helpers ReadAhead::helpersForThisMachine()
 {
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     const int count = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    return unsigned(std::clamp(count, 1, 4));
+    return Helpers{unsigned(std::clamp(count, 1, 4))};
 }
 
 void ReadAhead::help()
@@ -160,7 +164,7 @@ void ReadAhead::help()
                 }
                 if (queued || (m_ready.empty() && ring.inFlight() > 0)) {
                     // Hand them over; wait for the kernel only when there is nothing to read.
-                    const bool wait = !queued;
+                    const LookupRing::Wait wait = queued ? LookupRing::Wait::No : LookupRing::Wait::ForOne;
                     lock.unlock();
                     done.clear();
                     ring.collect(wait, done);

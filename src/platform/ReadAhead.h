@@ -36,13 +36,24 @@ class VolumeLayout;
 class ReadAhead final
 {
 public:
+    // How many helper threads (none starts nothing).
+    struct Helpers
+    {
+        unsigned count;
+    };
+    // How many directories, counted in the order the helpers take them, they may be ahead of
+    // the walk (at least one).
+    struct Distance
+    {
+        std::size_t directories;
+    };
+
     // start: the walk's start directory (native bytes, ending in the separator); layout: the
-    // walk's, which must outlive this object (none: each sub-directory is looked up); helpers:
-    // how many threads (none starts nothing); distance: how many directories, counted in the
-    // order the helpers take them, they may be ahead of the walk; matchingSuffix: where the
-    // walk's mask is "*" and a suffix of ASCII characters, that suffix in lower case, so that
-    // the helpers also look up the files the walk will report (empty: files are not looked up).
-    ReadAhead(const std::string &start, const VolumeLayout *layout, unsigned helpers, std::size_t distance,
+    // walk's, which must outlive this object (none: each sub-directory is looked up);
+    // matchingSuffix: where the walk's mask is "*" and a suffix of ASCII characters, that
+    // suffix in lower case, so that the helpers also look up the files the walk will report
+    // (empty: files are not looked up).
+    ReadAhead(const std::string &start, const VolumeLayout *layout, Helpers helpers, Distance distance,
               const std::string &matchingSuffix = std::string());
     ~ReadAhead();
     ReadAhead(const ReadAhead &) = delete;
@@ -56,7 +67,7 @@ public:
 
     // The helpers worth having here: as many as the processors this process may run on, at
     // most four. They mostly wait for the disk, and on a cached tree they end early.
-    static unsigned helpersForThisMachine();
+    static Helpers helpersForThisMachine();
 
 private:
     struct Pending

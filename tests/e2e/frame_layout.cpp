@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 
 namespace {
@@ -28,13 +29,22 @@ int main(int argc, char *argv[])
     TMainForm frame;
     MainForm = &frame;
     frame.show();
-    QTimer::singleShot(300, &frame, [&] {
-        std::printf("frame 0 0 %d %d\n", frame.width(), frame.height());
-        print("DS1", &frame, frame.DS1);
-        print("ScanButton", &frame, frame.ScanButton);
-        print("LLB1", &frame, frame.LLB1->viewport());
-        std::fflush(stdout);
-        QApplication::exit(0);
+    // Once the X server shows the frame its size is the one it has there, and the layout that
+    // follows the size is done in the pass after.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &frame, [&] {
+        if (!frame.windowHandle() || !frame.windowHandle()->isExposed())
+            return;
+        poll.stop();
+        QTimer::singleShot(0, &frame, [&] {
+            std::printf("frame 0 0 %d %d\n", frame.width(), frame.height());
+            print("DS1", &frame, frame.DS1);
+            print("ScanButton", &frame, frame.ScanButton);
+            print("LLB1", &frame, frame.LLB1->viewport());
+            std::fflush(stdout);
+            QApplication::exit(0);
+        });
     });
+    poll.start(10);
     return QApplication::exec();
 }
