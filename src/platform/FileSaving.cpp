@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -219,7 +220,7 @@ void restore(int fd, const QByteArray &old)
 // Overwrites the file where it stands: the space first, then the bytes, then the new end.
 // The old contents are held meanwhile, so that a failure part-way puts them back; a file
 // whose contents cannot be read back is not written in place at all.
-void writeInPlace(const QByteArray &shown, const QByteArray &target, const QByteArray &bytes)
+FileStamp writeInPlace(const QByteArray &shown, const QByteArray &target, const QByteArray &bytes)
 {
     FileDescriptor fd(::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat st;
@@ -232,8 +233,10 @@ void writeInPlace(const QByteArray &shown, const QByteArray &target, const QByte
         restore(fd.get(), old);
         failedToSave();
     }
+    const FileStamp written = ::fstat(fd.get(), &st) == 0 ? FileStamp::of(st) : FileStamp();
     if (!fd.close())
         failedToSave();
+    return written;
 }
 
 // A short random hidden name in the folder, whatever the length of the target's name.
@@ -278,7 +281,8 @@ private:
     QByteArray m_name;
 };
 
-Replacement writeReplacement(const Destination &target, const QByteArray &bytes, bool unnamed)
+// The stamp of the new file, taken before it is given its name.
+Replacement writeReplacement(const Destination &target, const QByteArray &bytes, bool unnamed, FileStamp &written)
 {
     const QByteArray folder = folderOf(target.path);
     // The kernel applies the umask and the folder's default ACL to a new file's mode.
@@ -311,8 +315,10 @@ Replacement writeReplacement(const Destination &target, const QByteArray &bytes,
     }
     if (target.exists && !copyMetadata(target, fd.get()))
         return Replacement::WriteInPlace;
-    if (::fsync(fd.get()) != 0)
+    struct stat st;
+    if (::fsync(fd.get()) != 0 || ::fstat(fd.get(), &st) != 0)
         failedToSave();
+    written = FileStamp::of(st);
 
     if (unnamed) {
         // A new file takes its name at once; an existing one is replaced through a short name.
@@ -352,9 +358,35 @@ void syncFolder(const QByteArray &path)
         ::fsync(folder.get());
 }
 
-} // namespace
+// The versions of files that this process wrote, so that a later save can tell its own
+// changes from another program's.
+class WrittenStamps final
+{
+public:
+    void add(const FileStamp &stamp)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (stamp.valid() && !m_stamps.contains(stamp))
+            m_stamps.append(stamp);
+    }
+    bool contains(const FileStamp &stamp)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stamps.contains(stamp);
+    }
 
-void saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
+private:
+    std::mutex m_mutex;
+    QList<FileStamp> m_stamps;
+};
+
+WrittenStamps &writtenStamps()
+{
+    static WrittenStamps stamps;
+    return stamps;
+}
+
+FileStamp saveTo(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
 {
     if (path.isEmpty())
         cannotCreate(path);
@@ -366,14 +398,43 @@ void saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOp
     if (target->exists && target->st.st_nlink > 1)
         return writeInPlace(path, target->path, bytes);
 
-    Replacement done = writeReplacement(*target, bytes, options.unnamedTemporary);
+    FileStamp written;
+    Replacement done = writeReplacement(*target, bytes, options.unnamedTemporary, written);
     if (done == Replacement::Unsupported)
-        done = writeReplacement(*target, bytes, false);
-    if (done == Replacement::Done)
-        return syncFolder(target->path);
+        done = writeReplacement(*target, bytes, false, written);
+    if (done == Replacement::Done) {
+        syncFolder(target->path);
+        return written;
+    }
     if (!target->exists)
         cannotCreate(path);
-    writeInPlace(path, target->path, bytes);
+    return writeInPlace(path, target->path, bytes);
+}
+
+} // namespace
+
+FileStamp FileStamp::of(const struct stat &st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+            qint64(st.st_mtim.tv_nsec)};
+}
+
+FileStamp currentStamp(const QByteArray &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0 ? FileStamp::of(st) : FileStamp();
+}
+
+bool writtenByThisProcess(const FileStamp &stamp)
+{
+    return stamp.valid() && writtenStamps().contains(stamp);
+}
+
+FileStamp saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
+{
+    const FileStamp written = saveTo(path, bytes, options);
+    writtenStamps().add(written);
+    return written;
 }
 
 } // namespace platform

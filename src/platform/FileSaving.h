@@ -2,8 +2,36 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
+
+struct stat;
 
 namespace platform {
+
+// What tells one version of a file from another: its identity, size and modification time.
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1; // -1: no file
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+
+    static FileStamp of(const struct stat &st);
+    bool valid() const { return size >= 0; }
+    bool operator==(const FileStamp &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+    }
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+
+// The file at nativePath as it is now, links followed; invalid when nothing is there.
+FileStamp currentStamp(const QByteArray &nativePath);
+
+// Whether this process wrote that version of a file (with saveFileBytes).
+bool writtenByThisProcess(const FileStamp &stamp);
 
 struct SaveOptions
 {
@@ -32,7 +60,7 @@ struct SaveOptions
 // missing and its folder exists. Throws "Cannot create file %s" (empty path, a missing
 // folder, a link loop, a folder or anything else that is no regular file, a read-only file,
 // one to be written in place that cannot be read back)
-// or "Failed to Save Stream" when writing fails.
-void saveFileBytes(const QByteArray &nativePath, const QByteArray &bytes, const SaveOptions &options = {});
+// or "Failed to Save Stream" when writing fails. Returns the stamp of the file as written.
+FileStamp saveFileBytes(const QByteArray &nativePath, const QByteArray &bytes, const SaveOptions &options = {});
 
 } // namespace platform
