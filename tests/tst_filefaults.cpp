@@ -306,6 +306,7 @@ private Q_SLOTS:
         if (!runProbeAsNobody({QStringLiteral("save"), QString::fromLocal8Bit(file)}, &output, &whyNot))
             QSKIP(qPrintable(whyNot));
         QCOMPARE(output.trimmed(), QByteArray("error: Cannot create file " + file));
+        QCOMPARE(::chmod(file.constData(), 0600), 0); // for this user to look
         QCOMPARE(readBytes(file), QByteArray("old"));
     }
 
