@@ -1,6 +1,7 @@
 // Opening and saving under hostile files and faults: a failed save leaves the old text whole,
 // links stay links, attributes are kept, nothing blocks, and a window never writes over a
 // file it could not read.
+#include "FaultFileSystem.h"
 #include "FrameFixture.h"
 #include "TestSupport.h"
 #include "platform/Exception.h"
@@ -244,6 +245,71 @@ private Q_SLOTS:
         if (hardLinked)
             QCOMPARE(statOf(disk.path("one.ini")).st_ino, statOf(disk.path("two.ini")).st_ino);
         QCOMPARE(entries(disk.path("")).size(), hardLinked ? 2 : 1);
+    }
+
+    // On a file system without fallocate, where the copy cannot be made and the file is
+    // written where it stands: a quota that runs out, or a write that fails part-way.
+    void aFailingDiskNeverLeavesTheOldFileTorn_data()
+    {
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<bool>("hardLinked");  // so: written in place at once
+        QTest::addColumn<int>("quota");        // 0: none
+        QTest::addColumn<int>("failingWrite"); // an errno for a write part-way; 0: none
+        QTest::addColumn<QString>("error");
+        const QString failed = QStringLiteral("Failed to Save Stream");
+        QTest::newRow("the quota runs out in the copy and in place") << 16 * 1024 << false << 12 * 1024 << 0 << failed;
+        QTest::newRow("the quota runs out in place") << 16 * 1024 << true << 12 * 1024 << 0 << failed;
+        QTest::newRow("a write fails part-way in place") << 300 * 1024 << true << 0 << EIO << failed;
+        QTest::newRow("a write fails part-way in the copy") << 300 * 1024 << false << 0 << EIO << failed;
+        QTest::newRow("in place, within the quota") << 6 * 1024 << true << 12 * 1024 << 0 << QString();
+        QTest::newRow("no room for the copy, room in place") << 6 * 1024 << false << 12 * 1024 << 0 << QString();
+    }
+
+    void aFailingDiskNeverLeavesTheOldFileTorn()
+    {
+        QFETCH(int, newSize);
+        QFETCH(bool, hardLinked);
+        QFETCH(int, quota);
+        QFETCH(int, failingWrite);
+        QFETCH(QString, error);
+        FaultFileSystem disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QByteArray old(4096, 'o');
+        writeBytes(disk.path("one.ini"), old);
+        QCOMPARE(readBytes(disk.path("one.ini")), old);
+        if (hardLinked)
+            QCOMPARE(::link(disk.path("one.ini").constData(), disk.path("two.ini").constData()), 0);
+        disk.setQuota(quota);
+        if (failingWrite)
+            disk.failWriteStartingWith('n', failingWrite);
+
+        const QByteArray text(newSize, 'n');
+        QCOMPARE(errorOf([&] { platform::saveFileBytes(disk.path("one.ini"), text); }), error);
+        QCOMPARE(readBytes(disk.path("one.ini")), error.isEmpty() ? text : old);
+        if (hardLinked)
+            QCOMPARE(readBytes(disk.path("two.ini")), error.isEmpty() ? text : old);
+        QCOMPARE(entries(disk.root()).size(), hardLinked ? 2 : 1);
+    }
+
+    // A file that may be written but not read cannot have its old bytes kept for a failure
+    // part-way, so it is not written in place at all.
+    void aFileThatCannotBeReadBackIsNotWrittenInPlace()
+    {
+        const QByteArray file = path("write-only.ini");
+        writeBytes(file, "old");
+        QCOMPARE(::link(file.constData(), path("link.ini").constData()), 0);
+        QVERIFY(makeReachable(m_dir->path()));
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(file.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(file.constData(), 0200), 0);
+        QByteArray output;
+        QString whyNot;
+        if (!runProbeAsNobody({QStringLiteral("save"), QString::fromLocal8Bit(file)}, &output, &whyNot))
+            QSKIP(qPrintable(whyNot));
+        QCOMPARE(output.trimmed(), QByteArray("error: Cannot create file " + file));
+        QCOMPARE(::chmod(file.constData(), 0600), 0); // for this user to look
+        QCOMPARE(readBytes(file), QByteArray("old"));
     }
 
     void anAtomicSaveKeepsExtendedAttributesAndAcls()

@@ -146,6 +146,7 @@ public:
 void TEditForm::OpenFile(const platform::FilePath &path)
 {
     FFileName = path;
+    m_stamp = {};
     const BusyCursor busy(this);
     m_pathHoldsUnreadFile = true; // until its text is in the editor
     platform::TextFileContents contents;
@@ -156,6 +157,7 @@ void TEditForm::OpenFile(const platform::FilePath &path)
         throw;
     }
     m_format = std::move(contents.format);
+    m_stamp = contents.stamp;
     // The editor's width is settled before a text comes in, so that no line is laid out
     // twice: the window's layout is done first (the scroll bar is the file text's part).
     widget()->layout()->activate();
@@ -172,6 +174,16 @@ void TEditForm::SaveFile()
         throw Exception(QStringLiteral("Cannot create file %1: it could not be opened, so saving would write over "
                                        "it. Use Save As to choose it again")
                             .arg(FFileName.display));
+    if (changedByAnotherProgram()) {
+        platform::Prompt prompt;
+        prompt.caption = QStringLiteral("Please Confirm");
+        prompt.text = QStringLiteral("%1 has been changed by another program. Save anyway?").arg(FFileName.display);
+        prompt.buttons = platform::Buttons::YesNo;
+        prompt.defaultAnswer = platform::Answer::No; // Enter keeps the other program's text
+        prompt.icon = platform::Icon::Warning;
+        if (platform::ask(this, prompt) != platform::Answer::Yes)
+            throw EAbort();
+    }
     std::optional<BusyCursor> busy(std::in_place, this);
     const QString text = RE1->fileText();
     platform::TextFormat format = m_format;
@@ -197,9 +209,19 @@ void TEditForm::SaveFile()
         format = wider;
         busy.emplace(this);
     }
-    platform::saveFileBytes(FFileName.native, format.encode(text));
+    m_stamp = platform::saveFileBytes(FFileName.native, format.encode(text));
     m_format = format;
     SetModified(false);
+}
+
+bool TEditForm::changedByAnotherProgram() const
+{
+    // Another window of this program may have saved the file meanwhile: only a version that
+    // this program did not write counts. A file gone since is simply written anew.
+    if (!m_stamp.valid())
+        return false;
+    const platform::FileStamp now = platform::currentStamp(FFileName.native);
+    return now.valid() && now != m_stamp && !platform::writtenByThisProcess(now);
 }
 
 void TEditForm::SetModified(bool value)
@@ -217,6 +239,7 @@ void TEditForm::SetFileName(const platform::FilePath &path)
 {
     FFileName = path;
     m_pathHoldsUnreadFile = false;
+    m_stamp = {};
     setCaption(FFileName.display);
 }
 

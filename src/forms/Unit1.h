@@ -94,6 +94,8 @@ private:
     // An item owned by menu, not yet in it.
     QAction *newSectionItem(QMenu *menu, const QString &caption);
     void showCaption();
+    // Whether the file is no longer the version read or last saved, nor one this program wrote.
+    bool changedByAnotherProgram() const;
 
     platform::FilePath FFileName;
     bool FModified = false;
@@ -101,6 +103,9 @@ private:
     // The path names a file that is there but that this window could not read: saving would
     // write over contents it never held. Cleared when the user chooses a path (Save As).
     bool m_pathHoldsUnreadFile = false;
+    // The version of the file that the window read or last saved: a save asks before writing
+    // over another program's changes. Invalid once the user chooses a path (Save As).
+    platform::FileStamp m_stamp;
     QList<QAction *> m_sectionItems;
     QString m_caption;
 };

@@ -69,6 +69,8 @@ void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, co
     // inode, a sub-directory needs no look of its own: its own status, when the walk opens
     // it, is checked against what is recorded here.
     const bool fromEntries = layout && layout->entriesSuffice() && layout->maySearch(st);
+    // A mount point is never looked at: its server may never answer.
+    const bool knowsMountPoints = layout && layout->knowsMountPoints();
 
     // A directory that can be listed but not searched gives no trustworthy entries at all,
     // so a denied look at one entry empties the whole listing.
@@ -79,6 +81,8 @@ void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, co
         unsigned char type = entry.type;
         bool statted = false;
 
+        if ((type == DT_UNKNOWN || type == DT_DIR) && knowsMountPoints && layout->isMountPoint(self, name))
+            continue;
         if (type == DT_UNKNOWN) {
             if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno == EACCES)
@@ -93,8 +97,7 @@ void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, co
             if (name[0] == '.')
                 continue; // hidden
             if (fromEntries && !statted) {
-                if (!layout->isMountPoint(self, name))
-                    listing.subdirectories.push_back({QByteArray(name), entry.inode});
+                listing.subdirectories.push_back({QByteArray(name), entry.inode});
                 continue;
             }
             if (!statted && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {

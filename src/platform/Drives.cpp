@@ -13,9 +13,13 @@
 #include <QMouseEvent>
 #include <QStyleHints>
 #include <QSet>
-#include <QStorageInfo>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <algorithm>
+#include <sys/statvfs.h>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -60,9 +64,8 @@ bool isRemovableDevice(const QByteArray &device)
     return false;
 }
 
-VolumeKind kindOf(const QStorageInfo &info)
+VolumeKind kindOf(const QByteArray &type, const QByteArray &device)
 {
-    const QByteArray type = info.fileSystemType();
     if (type.startsWith("nfs") || type == "cifs" || type == "smb3" || type == "smbfs" ||
         type.startsWith("fuse.sshfs") || type == "9p" || type == "afs" || type == "ceph")
         return VolumeKind::Network;
@@ -70,7 +73,60 @@ VolumeKind kindOf(const QStorageInfo &info)
         return VolumeKind::Optical;
     if (type == "tmpfs")
         return VolumeKind::Ram;
-    return isRemovableDevice(info.device()) ? VolumeKind::Removable : VolumeKind::Fixed;
+    return isRemovableDevice(device) ? VolumeKind::Removable : VolumeKind::Fixed;
+}
+
+// File systems on the machine's own disks or in its memory, which answer at once.
+bool isLocalFileSystem(const QByteArray &type)
+{
+    static const QSet<QByteArray> local = {"ext2",     "ext3",    "ext4",   "xfs",     "btrfs", "tmpfs",   "vfat",
+                                           "msdos",    "exfat",   "ntfs",   "ntfs3",   "f2fs",  "jfs",     "reiserfs",
+                                           "hfs",      "hfsplus", "nilfs2", "iso9660", "udf",   "overlay", "zfs",
+                                           "bcachefs", "erofs",   "minix",  "ufs"};
+    return local.contains(type);
+}
+
+// A field of the mount table, with its octal escapes ("\040" for a space) undone.
+QByteArray unescaped(const QByteArray &field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3' &&
+            field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+            out.append(char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
+            i += 3;
+        } else {
+            out.append(field[i]);
+        }
+    }
+    return out;
+}
+
+// The label of the device, as udev names its link in /dev/disk/by-label ("\x20" for a space).
+QString labelOf(const QByteArray &device)
+{
+    if (!device.startsWith("/dev/"))
+        return QString();
+    const QString target = QFileInfo(QFile::decodeName(device)).canonicalFilePath();
+    const QDir labels(QStringLiteral("/dev/disk/by-label"));
+    for (const QFileInfo &link : labels.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (link.canonicalFilePath() != target)
+            continue;
+        const QByteArray name = QFile::encodeName(link.fileName());
+        QByteArray label;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            bool ok = false;
+            const int byte = name.mid(i + 2, 2).toInt(&ok, 16);
+            if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && ok) {
+                label.append(char(byte));
+                i += 3;
+            } else {
+                label.append(name[i]);
+            }
+        }
+        return QString::fromUtf8(label);
+    }
+    return QString();
 }
 
 QIcon iconFor(VolumeKind kind)
@@ -95,14 +151,24 @@ QIcon iconFor(VolumeKind kind)
 QList<Volume> mountedVolumes()
 {
     QList<Volume> volumes;
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return volumes;
     QSet<QString> seen;
-    for (const QStorageInfo &info : QStorageInfo::mountedVolumes()) {
-        const QString root = info.rootPath();
-        if (!info.isValid() || isPseudoFileSystem(info.fileSystemType()) || underSystemTree(root) ||
-            seen.contains(root))
+    // "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS [OPTIONAL...] - TYPE SOURCE OPTIONS".
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf("-");
+        if (fields.size() < 5 || separator < 5 || separator + 2 >= fields.size())
+            continue;
+        const QString root = QFile::decodeName(unescaped(fields[4]));
+        const QByteArray type = unescaped(fields[separator + 1]);
+        const QByteArray device = unescaped(fields[separator + 2]);
+        if (isPseudoFileSystem(type) || underSystemTree(root) || seen.contains(root))
             continue;
         seen.insert(root);
-        volumes.append({root, info.name(), kindOf(info)});
+        const bool local = isLocalFileSystem(type);
+        volumes.append({root, local ? labelOf(device) : QString(), kindOf(type, device), local});
     }
     std::sort(volumes.begin(), volumes.end(), [](const Volume &a, const Volume &b) { return a.root < b.root; });
     return volumes;
@@ -215,6 +281,57 @@ void TDriveComboBox::listVolumes(const QList<Volume> &volumes)
         addItem(iconFor(v.kind), v.label.isEmpty() ? v.root : QStringLiteral("%1 [%2]").arg(v.root, v.label));
     const int current = volumeIndexOf(volumes, QDir::currentPath());
     setCurrentIndex(current >= 0 ? current : 0);
+    showAvailability();
+    for (const Volume &v : volumes) {
+        if (!v.local)
+            probe(v.root);
+    }
+}
+
+void TDriveComboBox::showAvailability()
+{
+    auto *items = qobject_cast<QStandardItemModel *>(model());
+    for (int i = 0; items && i < m_volumes.size(); ++i) {
+        if (QStandardItem *item = items->item(i))
+            item->setEnabled(m_volumes[i].local || m_answered.contains(m_volumes[i].root));
+    }
+}
+
+void TDriveComboBox::probe(const QString &root)
+{
+    // One look at a time per volume: a dead one keeps its helper waiting, and only that one.
+    if (m_probing.contains(root))
+        return;
+    m_probing.insert(root);
+    const QPointer<TDriveComboBox> box(this);
+    const QByteArray path = QFile::encodeName(root);
+    try {
+        std::thread([box, root, path] {
+            struct statvfs fs;
+            const bool available = ::statvfs(path.constData(), &fs) == 0;
+            if (QCoreApplication *application = QCoreApplication::instance()) {
+                QMetaObject::invokeMethod(
+                    application,
+                    [box, root, available] {
+                        if (box)
+                            box->answered(root, available);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }).detach();
+    } catch (const std::system_error &) {
+        m_probing.remove(root); // no thread to spare: listed as unavailable
+    }
+}
+
+void TDriveComboBox::answered(const QString &root, bool available)
+{
+    m_probing.remove(root);
+    if (available)
+        m_answered.insert(root);
+    else
+        m_answered.remove(root);
+    showAvailability();
 }
 
 QString TDriveComboBox::Drive() const

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace platform {
@@ -16,10 +17,15 @@ struct Volume
     QString root;  // the mount point, as shown and as the scan starts at it
     QString label; // empty when the volume has none
     VolumeKind kind = VolumeKind::Fixed;
+    // A local file system, whose mount answers at once. Any other (a network or FUSE file
+    // system, whose server may never answer) is looked at only from a helper thread, and
+    // listed as unavailable until it has answered.
+    bool local = true;
 };
 
 // The mounted volumes that hold real file systems: no proc, sysfs, cgroup, devtmpfs and the
-// like, nothing mounted below /proc, /sys, /dev or /run. Sorted by mount point.
+// like, nothing mounted below /proc, /sys, /dev or /run. Sorted by mount point. Read from the
+// mount table alone: no mount is looked at, so a dead one cannot stop it.
 QList<Volume> mountedVolumes();
 
 // The volume whose mount point holds the directory (the longest matching mount point).
@@ -54,6 +60,11 @@ protected:
 
 private:
     void listVolumes(const QList<Volume> &volumes);
+    // Looks at a volume that is not local from a helper thread; its entry is made available
+    // when it answers.
+    void probe(const QString &root);
+    void answered(const QString &root, bool available);
+    void showAvailability();
     void watchList();
     void doubleClicked();
 
@@ -67,6 +78,8 @@ private:
 
     QList<Volume> m_volumes;
     bool m_givenVolumes = false;
+    QSet<QString> m_answered; // volumes that are not local but have answered
+    QSet<QString> m_probing;  // volumes looked at by a helper thread now
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -138,36 +139,104 @@ bool copyMetadata(const Destination &old, int to)
     return ::fchmod(to, old.st.st_mode & 07777) == 0 && copyAttributes(old.path, to);
 }
 
-// Reserves the blocks for size bytes before the old contents are overwritten, so that a full
-// disk fails here. Without support for reservation in the file system, the write goes ahead.
+// Writes all of data at the offset; false, with errno set, when the file system refuses.
+bool writeAllAt(int fd, const char *data, qsizetype size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size_t(size), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// The file's whole contents, read from its start; false when they cannot be read.
+bool readWhole(int fd, QByteArray &contents)
+{
+    // A file held for putting back must fit in memory beside the new text.
+    constexpr qsizetype largest = qsizetype(1) << 30;
+    contents.clear();
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || contents.size() + n > largest)
+            return false;
+        if (n == 0)
+            return true;
+        contents.append(buffer, qsizetype(n));
+        offset += n;
+    }
+}
+
+bool diskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Secures the blocks for size bytes before the old contents are overwritten, so that a full
+// disk or quota fails here, with the old contents whole. Where the file system cannot reserve
+// (FUSE, vfat, NFS), the file is extended with zeros past its old end instead, and cut back
+// to it when they do not fit.
 void reserveSpace(int fd, off_t oldSize, qsizetype size)
 {
     if (size == 0)
         return;
     if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
         return;
-    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+    if (diskFull(errno))
         failedToSave();
-    const int error = ::posix_fallocate(fd, 0, off_t(size)); // may emulate by writing zeros past the end
-    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
-        if (::ftruncate(fd, oldSize) != 0) {
-            // The zeros stay past the end; the old contents before them are whole.
-        }
-        failedToSave();
+    if (off_t(size) <= oldSize)
+        return;
+    static const QByteArray zeros(65536, '\0');
+    bool reserved = true;
+    for (off_t offset = oldSize; reserved && offset < off_t(size); offset += zeros.size())
+        reserved = writeAllAt(fd, zeros.constData(), qMin(qsizetype(zeros.size()), qsizetype(size - offset)), offset);
+    // A network file system may tell of a full disk only when the blocks go out.
+    if (reserved && ::fsync(fd) == 0)
+        return;
+    if (::ftruncate(fd, oldSize) != 0) {
+        // The zeros stay past the end; the old contents before them are whole.
     }
+    failedToSave();
+}
+
+// Puts the old contents back after a write that failed part-way, as far as the disk lets.
+void restore(int fd, const QByteArray &old)
+{
+    if (writeAllAt(fd, old.constData(), old.size(), 0) && ::ftruncate(fd, off_t(old.size())) == 0)
+        ::fsync(fd);
 }
 
 // Overwrites the file where it stands: the space first, then the bytes, then the new end.
-void writeInPlace(const QByteArray &shown, const QByteArray &target, const QByteArray &bytes)
+// The old contents are held meanwhile, so that a failure part-way puts them back; a file
+// whose contents cannot be read back is not written in place at all.
+FileStamp writeInPlace(const QByteArray &shown, const QByteArray &target, const QByteArray &bytes)
 {
-    FileDescriptor fd(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    QByteArray old;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(fd.get(), old))
         cannotCreate(shown);
-    reserveSpace(fd.get(), st.st_size, bytes.size());
-    if (!writeAll(fd.get(), bytes) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 || ::fsync(fd.get()) != 0 ||
-        !fd.close())
+    reserveSpace(fd.get(), off_t(old.size()), bytes.size());
+    if (!writeAllAt(fd.get(), bytes.constData(), bytes.size(), 0) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 ||
+        ::fsync(fd.get()) != 0) {
+        restore(fd.get(), old);
         failedToSave();
+    }
+    const FileStamp written = ::fstat(fd.get(), &st) == 0 ? FileStamp::of(st) : FileStamp();
+    if (!fd.close())
+        failedToSave();
+    return written;
 }
 
 // A short random hidden name in the folder, whatever the length of the target's name.
@@ -212,7 +281,8 @@ private:
     QByteArray m_name;
 };
 
-Replacement writeReplacement(const Destination &target, const QByteArray &bytes, bool unnamed)
+// The stamp of the new file, taken before it is given its name.
+Replacement writeReplacement(const Destination &target, const QByteArray &bytes, bool unnamed, FileStamp &written)
 {
     const QByteArray folder = folderOf(target.path);
     // The kernel applies the umask and the folder's default ACL to a new file's mode.
@@ -245,8 +315,10 @@ Replacement writeReplacement(const Destination &target, const QByteArray &bytes,
     }
     if (target.exists && !copyMetadata(target, fd.get()))
         return Replacement::WriteInPlace;
-    if (::fsync(fd.get()) != 0)
+    struct stat st;
+    if (::fsync(fd.get()) != 0 || ::fstat(fd.get(), &st) != 0)
         failedToSave();
+    written = FileStamp::of(st);
 
     if (unnamed) {
         // A new file takes its name at once; an existing one is replaced through a short name.
@@ -286,9 +358,35 @@ void syncFolder(const QByteArray &path)
         ::fsync(folder.get());
 }
 
-} // namespace
+// The versions of files that this process wrote, so that a later save can tell its own
+// changes from another program's.
+class WrittenStamps final
+{
+public:
+    void add(const FileStamp &stamp)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (stamp.valid() && !m_stamps.contains(stamp))
+            m_stamps.append(stamp);
+    }
+    bool contains(const FileStamp &stamp)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stamps.contains(stamp);
+    }
 
-void saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
+private:
+    std::mutex m_mutex;
+    QList<FileStamp> m_stamps;
+};
+
+WrittenStamps &writtenStamps()
+{
+    static WrittenStamps stamps;
+    return stamps;
+}
+
+FileStamp saveTo(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
 {
     if (path.isEmpty())
         cannotCreate(path);
@@ -300,14 +398,43 @@ void saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOp
     if (target->exists && target->st.st_nlink > 1)
         return writeInPlace(path, target->path, bytes);
 
-    Replacement done = writeReplacement(*target, bytes, options.unnamedTemporary);
+    FileStamp written;
+    Replacement done = writeReplacement(*target, bytes, options.unnamedTemporary, written);
     if (done == Replacement::Unsupported)
-        done = writeReplacement(*target, bytes, false);
-    if (done == Replacement::Done)
-        return syncFolder(target->path);
+        done = writeReplacement(*target, bytes, false, written);
+    if (done == Replacement::Done) {
+        syncFolder(target->path);
+        return written;
+    }
     if (!target->exists)
         cannotCreate(path);
-    writeInPlace(path, target->path, bytes);
+    return writeInPlace(path, target->path, bytes);
+}
+
+} // namespace
+
+FileStamp FileStamp::of(const struct stat &st)
+{
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+            qint64(st.st_mtim.tv_nsec)};
+}
+
+FileStamp currentStamp(const QByteArray &path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0 ? FileStamp::of(st) : FileStamp();
+}
+
+bool writtenByThisProcess(const FileStamp &stamp)
+{
+    return stamp.valid() && writtenStamps().contains(stamp);
+}
+
+FileStamp saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
+{
+    const FileStamp written = saveTo(path, bytes, options);
+    writtenStamps().add(written);
+    return written;
 }
 
 } // namespace platform

@@ -248,8 +248,9 @@ void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found, s
     struct stat st;
     std::vector<std::pair<std::string, std::uint64_t>> subdirectories;
     if (::fstat(fd, &st) == 0 && std::uint64_t(st.st_dev) == m_device && std::uint64_t(st.st_ino) == directory.inode) {
-        // As the walk does: where the entries tell a sub-directory's identity, mount points are
-        // known by name and never looked at (a look at an unreachable server's mount could hang).
+        // As the walk does: mount points are known by name and never looked at (a look at an
+        // unreachable server's mount could hang); where the entries tell a sub-directory's
+        // identity, no other sub-directory is looked at either.
         const DirectoryIdentity self{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
         const bool fromEntries = m_layout && m_layout->entriesSuffice() && m_layout->maySearch(st);
         DirectoryEntries entries(fd);
@@ -265,9 +266,10 @@ void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found, s
             }
             if ((entry.type != DT_DIR && entry.type != DT_UNKNOWN) || entry.name[0] == '.')
                 continue;
+            if (m_layout && m_layout->knowsMountPoints() && m_layout->isMountPoint(self, entry.name))
+                continue;
             if (fromEntries && entry.type == DT_DIR) {
-                if (!m_layout->isMountPoint(self, entry.name))
-                    subdirectories.emplace_back(entry.name, entry.inode);
+                subdirectories.emplace_back(entry.name, entry.inode);
                 continue;
             }
             if (::fstatat(fd, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&

@@ -302,7 +302,7 @@ TextFileContents loadTextFile(const QByteArray &path)
     if (!isUtf16(format.encoding) && std::memchr(bytes.constData(), 0, size_t(bytes.size())))
         refuse(path, QStringLiteral(": it is not a text file"));
     QString text = format.decode(bytes);
-    return {std::move(text), std::move(format)};
+    return {std::move(text), std::move(format), FileStamp::of(st)};
 }
 
 } // namespace platform

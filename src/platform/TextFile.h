@@ -51,6 +51,7 @@ struct TextFileContents
 {
     QString text;
     TextFormat format;
+    FileStamp stamp; // the version of the file that was read
 };
 
 // A file that could not be loaded. fileExists() is false only when there was nothing at the

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <linux/magic.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -39,16 +38,14 @@ VolumeLayout::VolumeLayout(const QByteArray &start) : m_user(::geteuid()), m_gro
             m_groups.insert(groups.begin(), groups.end());
     }
 
-    struct statfs fs;
-    if (::statfs(start.constData(), &fs) != 0)
-        return;
-    const auto type = static_cast<unsigned long>(fs.f_type);
-    if (type != EXT4_SUPER_MAGIC && type != XFS_SUPER_MAGIC && type != TMPFS_MAGIC)
-        return;
     char resolved[PATH_MAX];
-    if (!::realpath(start.constData(), resolved))
+    struct statfs fs;
+    if (!::realpath(start.constData(), resolved) || ::statfs(resolved, &fs) != 0)
         return;
     readMountTable(resolved);
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    m_entriesSuffice =
+        m_knowsMountPoints && (type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC);
 }
 
 void VolumeLayout::readMountTable(const std::string &start)
@@ -56,29 +53,43 @@ void VolumeLayout::readMountTable(const std::string &start)
     FILE *table = std::fopen("/proc/self/mountinfo", "re");
     if (!table)
         return;
+    // "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...": only mount points below the start matter.
     const std::string below = start == "/" ? start : start + '/';
+    std::set<std::string> points;
     char *line = nullptr;
     std::size_t capacity = 0;
     while (::getline(&line, &capacity, table) > 0) {
-        // "ID PARENT MAJOR:MINOR ROOT MOUNT-POINT ...": only mount points below the start
-        // matter, and only those of another device than the directory that holds them.
-        unsigned major = 0, minor = 0;
         char point[PATH_MAX * 4 + 1];
-        if (std::sscanf(line, "%*u %*u %u:%u %*s %16384s", &major, &minor, point) != 3)
+        if (std::sscanf(line, "%*u %*u %*u:%*u %*s %16384s", point) != 1)
             continue;
-        const std::string path = unescape(point);
-        if (path.size() <= below.size() || path.compare(0, below.size(), below) != 0)
+        std::string path = unescape(point);
+        if (path.size() > below.size() && path.compare(0, below.size(), below) == 0)
+            points.insert(std::move(path));
+    }
+    std::free(line);
+    m_knowsMountPoints = !std::ferror(table);
+    std::fclose(table);
+
+    // A mount point inside another is out of the walk's reach, and its folder is on that other
+    // mount, which must not be looked at: only the outermost ones are recorded, by the
+    // identity of the folder that holds them (on the walk's own volume).
+    auto insideAnother = [&](const std::string &path) {
+        for (std::size_t slash = path.find('/', below.size()); slash != std::string::npos;
+             slash = path.find('/', slash + 1)) {
+            if (points.count(path.substr(0, slash)))
+                return true;
+        }
+        return false;
+    };
+    for (const std::string &path : points) {
+        if (insideAnother(path))
             continue;
         const std::size_t slash = path.rfind('/');
         const std::string holder = slash == 0 ? std::string("/") : path.substr(0, slash);
         struct stat st;
-        if (::stat(holder.c_str(), &st) != 0 || st.st_dev == makedev(major, minor))
-            continue;
-        m_mountPoints[{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}].push_back(path.substr(slash + 1));
+        if (::stat(holder.c_str(), &st) == 0)
+            m_mountPoints[{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)}].push_back(path.substr(slash + 1));
     }
-    std::free(line);
-    m_entriesSuffice = !std::ferror(table);
-    std::fclose(table);
 }
 
 bool VolumeLayout::isMountPoint(const DirectoryIdentity &holder, const char *name) const
