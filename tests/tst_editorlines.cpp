@@ -454,6 +454,12 @@ private Q_SLOTS:
         QTRY_COMPARE(lineAt(doc, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 1500);
         bar->setValue(2222);
         QTRY_COMPARE(lineAt(doc, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 2222);
+
+        // A new width lays the text out anew; the bar still goes line by line.
+        doc->resize(doc->width() - 40, doc->height());
+        QTRY_COMPARE(bar->maximum() + bar->pageStep(), 3001);
+        bar->setValue(700);
+        QTRY_COMPARE(lineAt(doc, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 700);
     }
 };
 

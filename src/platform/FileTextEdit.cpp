@@ -138,6 +138,10 @@ FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPer
     // What the user types takes the format of the character before it; a stand-in's mark
     // must not spread to it.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &FileTextEdit::dropStandInFormatAtCaret);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int charsAdded) {
+        if (!m_loading)
+            recountLines(from, charsAdded);
+    });
 }
 
 FileTextEdit::~FileTextEdit() = default;
@@ -184,12 +188,17 @@ void FileTextEdit::setFileText(QString text)
     // current format in a second pass over the whole text, a quarter of the time for nothing.
     const std::vector<int> linesOfParagraph = groupLines(text, m_linesPerParagraph);
     QTextDocument *doc = document();
+    m_loading = true; // the lines of each paragraph are counted as they are grouped
     doc->setPlainText(text);
+    m_loading = false;
     text = QString(); // the document holds its own copy
     countLines(linesOfParagraph);
     setVerticalScrollBarPolicy(policy);
     if (!positions.isEmpty())
         markStandIns(positions, originals);
+    // As the editor's own setPlainText leaves it: the caret at the start, nothing modified.
+    setTextCursor(QTextCursor(doc));
+    doc->setModified(false);
 }
 
 void FileTextEdit::countLines(const std::vector<int> &linesOfParagraph)
@@ -203,6 +212,7 @@ void FileTextEdit::countLines(const std::vector<int> &linesOfParagraph)
             break;
         // A paragraph already laid out counts its lines, as many as its line breaks or more
         // (wrapped); asking for its layout would make one for every paragraph.
+        block.setUserState(lines);
         if (block.lineCount() < lines)
             block.setLineCount(lines);
         block = block.next();
@@ -210,6 +220,54 @@ void FileTextEdit::countLines(const std::vector<int> &linesOfParagraph)
     // The line counts are the document's size, which its editor learns from this signal.
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     Q_EMIT layout->documentSizeChanged(layout->documentSize());
+}
+
+void FileTextEdit::recountLines(int from, int charsAdded)
+{
+    // The lines that each paragraph holds are kept with it, for the scroll bar after the
+    // editor lays its text out anew.
+    QTextDocument *doc = document();
+    const QTextBlock last = doc->findBlock(from + charsAdded);
+    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+        block.setUserState(int(block.text().count(QChar(lineSeparator))) + 1);
+        if (block == last)
+            break;
+    }
+}
+
+void FileTextEdit::restoreLineCounts()
+{
+    // When its width or font changes, the editor forgets how its paragraphs were laid out and
+    // counts each as one line until it is laid out again; for the scroll bar each counts as
+    // many lines as it holds, as a paragraph for each line would.
+    if (m_linesPerParagraph <= 1)
+        return;
+    QTextDocument *doc = document();
+    bool changed = false;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const int lines = block.userState();
+        if (lines > 1 && block.isVisible() && block.layout()->lineCount() == 0 && block.lineCount() < lines) {
+            block.setLineCount(lines);
+            changed = true;
+        }
+    }
+    if (changed) {
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    }
+}
+
+void FileTextEdit::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    restoreLineCounts();
+}
+
+void FileTextEdit::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        restoreLineCounts();
 }
 
 void FileTextEdit::markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals)
@@ -677,9 +735,9 @@ QMimeData *FileTextEdit::createMimeDataFromSelection() const
     // Plain text only, line breaks as '\n', and the characters of the file's own that stand
     // in the document as stand-ins as they were: what the user copied.
     const QTextCursor selection = textCursor();
-    auto *data = new QMimeData;
-    data->setText(lineBrokenText(Originals, selection.selectionStart(), selection.selectionEnd()));
-    return data;
+    auto *copied = new QMimeData;
+    copied->setText(lineBrokenText(Originals, selection.selectionStart(), selection.selectionEnd()));
+    return copied;
 }
 
 bool FileTextEdit::canInsertFromMimeData(const QMimeData *source) const

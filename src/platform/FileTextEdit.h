@@ -69,6 +69,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -87,6 +89,8 @@ private:
     bool wordKeyPressed(QKeyEvent *event);
 
     void countLines(const std::vector<int> &linesOfParagraph);
+    void recountLines(int from, int charsAdded);
+    void restoreLineCounts();
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
     QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
     void dropStandInFormatAtCaret();
@@ -110,6 +114,7 @@ private:
     bool m_gesturePressed = false;
     bool m_holdsStandIns = false;
     bool m_dropping = false;
+    bool m_loading = false;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
 };
