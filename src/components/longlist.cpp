@@ -321,6 +321,28 @@ QRect TLongListbox::ItemRect(int index) const
     return visualRect(m_model->index(index));
 }
 
+bool TLongListbox::viewportEvent(QEvent *event)
+{
+    // A click beside the entries, as the pop-up hands on those on its part beyond the list,
+    // hits the entry at its height, as a list box picks its entries; one above or below the
+    // rows in sight hits nothing, as before.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return QListView::viewportEvent(event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint p = mouse->position().toPoint();
+    const QRect client = viewport()->rect();
+    if (p.y() < client.top() || p.y() > client.bottom() || (p.x() >= client.left() && p.x() <= client.right()))
+        return QListView::viewportEvent(event);
+    const QPointF atHeight(qBound(client.left(), p.x(), client.right()), mouse->position().y());
+    QMouseEvent hit(type, atHeight, mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                    mouse->modifiers(), mouse->source(), mouse->pointingDevice());
+    hit.setTimestamp(mouse->timestamp());
+    const bool handled = QListView::viewportEvent(&hit);
+    event->setAccepted(hit.isAccepted());
+    return handled;
+}
+
 void TLongListbox::mouseMoveEvent(QMouseEvent *event)
 {
     QListView::mouseMoveEvent(event);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program on a real X server (Xvfb), driven with real X input (the XTEST extension,
 # through xdotool): scan a small volume of its own, open a long entry by double-clicking its
-# pop-up, then scan again by double-clicking the drive box and open the new entry with Enter.
-# Each step is checked from outside: a document that opened is edited and saved through its
-# File menu, and the file on the volume shows it.
+# pop-up, over the list and beyond it, then scan again by double-clicking the drive box and
+# open the new entry with Enter. Each step is checked from outside: a document that
+# opened is edited and saved through its File menu or its keys, and the file on the volume
+# shows it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xdisplay.sh"
 program=$1
@@ -42,6 +43,9 @@ long_dir="$vol/deeply/nested/folder/with/a/rather/long/name"
 mkdir -p "$long_dir"
 printf '[a]\r\n' >"$vol/a.ini"
 printf '[settings]\r\nkey=value\r\n' >"$long_dir/settings.ini"
+# A short entry after the long one: the list's entries are then no wider than the list.
+mkdir -p "$vol/z"
+printf '[z]\r\n' >"$vol/z/z.ini"
 
 start_xvfb "$work" || fail "Xvfb did not start"
 export DISPLAY=$XVFB_DISPLAY
@@ -92,8 +96,22 @@ wait_for 10 contains "$long_dir/settings.ini" E2E-POPUP ||
   fail "double-clicking the pop-up opened no document on the long entry"
 echo "ok: double-clicking the long entry's pop-up opened it"
 
+# The part of the pop-up beyond the list's right edge: a double click there opens the entry too.
+click_at $(row 0)
+xdotool mousemove --sync $(row 1)
+sleep 0.3
+beyond_x=$((origin_x + x[LLB1] + w[LLB1] + 40))
+row1_y=$(row 1 | cut -d' ' -f2)
+xdotool mousemove --sync $beyond_x $row1_y
+sleep 0.3
+double_click_at $beyond_x $row1_y
+save_typed "E2E-BEYOND"
+wait_for 10 contains "$long_dir/settings.ini" E2E-BEYOND ||
+  fail "double-clicking the pop-up beyond the list opened no document on the long entry"
+echo "ok: double-clicking the pop-up beyond the list opened the entry"
+
 # Another scan, by double-clicking the drive box: only the new file is listed then.
-rm -rf "$vol/deeply" "$vol/a.ini"
+rm -rf "$vol/deeply" "$vol/a.ini" "$vol/z"
 printf '[b]\r\n' >"$vol/b.ini"
 double_click_at $(at DS1 $((w[DS1] / 2)) $((h[DS1] / 2)))
 sleep 0.5
