@@ -338,6 +338,49 @@ private Q_SLOTS:
         QCOMPARE(readBytes(QFile::encodeName(path)), QByteArray("[b]\n"));
     }
 
+    // Ctrl+W is the document's File > Close; Ctrl+F4 is the platform's key for an MDI child's
+    // close box.
+    void theClosingKeysActAsCloseAndAsTheCloseBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("Ctrl+W asks") << int(Qt::Key_W) << true;
+        QTest::newRow("Ctrl+F4 closes without asking") << int(Qt::Key_F4) << false;
+    }
+
+    void theClosingKeysActAsCloseAndAsTheCloseBox()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, asks);
+        const QString path = file(QStringLiteral("keys.ini"), "[k]\n");
+        TEditForm *doc = open(path);
+        QVERIFY(doc);
+        QTRY_VERIFY(doc->RE1->hasFocus());
+        input::type(doc->RE1, QStringLiteral("x"));
+        QVERIFY(doc->IsModified());
+        QPointer<TEditForm> alive(doc);
+        m_prompts->answer(Answer::No);
+        input::key(doc->RE1, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(m_prompts->texts(),
+                 asks ? QStringList(QStringLiteral("Save changes to %1?").arg(path)) : QStringList());
+        QTRY_VERIFY(alive.isNull());
+        QCOMPARE(readBytes(QFile::encodeName(path)), QByteArray("[k]\n"));
+        QVERIFY(m_prompts->errors().isEmpty());
+    }
+
+    void theDocumentsCloseShowsItsKey()
+    {
+        TEditForm *doc = open(file(QStringLiteral("shown.ini"), "[s]\n"));
+        QVERIFY(doc);
+        QCOMPARE(doc->Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+        QStringList systemKeys;
+        for (QAction *item : doc->systemMenu()->actions()) {
+            if (!item->shortcut().isEmpty())
+                systemKeys.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
+        }
+        QCOMPARE(systemKeys, QStringList(QStringLiteral("&Close Ctrl+F4")));
+    }
+
     void theSameFileOpensInTwoIndependentWindows()
     {
         const QString path = file(QStringLiteral("twice.ini"), "[t]\n");

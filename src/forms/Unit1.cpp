@@ -90,6 +90,11 @@ void TEditForm::createMenus()
     Text1 = platform::addMenuItem(Find, QStringLiteral("&Text"), QStringLiteral("Find specific text"));
     N2 = Find->addSeparator();
     platform::onTriggered(Text1, this, &TEditForm::Text1Click);
+    // The desktop's Close key (Ctrl+W) closes the document as its File > Close does, asking
+    // first; the MDI child's own close key stays the window's, closing it as its close box does.
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    closeKeys.removeAll(mdiCloseKey());
+    Close1->setShortcuts(closeKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} : closeKeys);
     Save1->setShortcut(QKeySequence::Save);
     Print1->setShortcut(QKeySequence::Print);
     Text1->setShortcut(QKeySequence::Find);

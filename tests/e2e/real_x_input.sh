@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program on a real X server (Xvfb), driven with real X input (the XTEST extension,
 # through xdotool): scan a small volume of its own, open a long entry by double-clicking its
-# pop-up, over the list and beyond it, then scan again by double-clicking the drive box and
-# open the new entry with Enter. Each step is checked from outside: a document that
+# pop-up, over the list and beyond it; close documents with Ctrl+W (which asks) and Ctrl+F4
+# (which does not); then scan again by double-clicking the drive box and open the new entry
+# with Enter. Each step is checked from outside: a document that
 # opened is edited and saved through its File menu or its keys, and the file on the volume
 # shows it.
 set -euo pipefail
@@ -76,6 +77,7 @@ row() { # the middle of a list entry
 click_at() { xdotool mousemove --sync $1 $2 click 1; }
 double_click_at() { xdotool mousemove --sync $1 $2 click --repeat 2 --delay 80 1; }
 contains() { grep -q "$2" "$1"; }
+shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 save_typed() { # types text into the active document and saves it through its File menu
   sleep 0.3
   xdotool type --delay 30 "$1"
@@ -109,6 +111,29 @@ save_typed "E2E-BEYOND"
 wait_for 10 contains "$long_dir/settings.ini" E2E-BEYOND ||
   fail "double-clicking the pop-up beyond the list opened no document on the long entry"
 echo "ok: double-clicking the pop-up beyond the list opened the entry"
+
+# Ctrl+W is the document's Close: it asks, and Enter (Yes) saves and closes.
+sleep 0.3
+xdotool type --delay 30 "E2E-CTRLW"
+xdotool key ctrl+w
+wait_for 5 shown '^Please Confirm$' || fail "Ctrl+W closed a modified document without asking"
+xdotool key Return
+wait_for 10 contains "$long_dir/settings.ini" E2E-CTRLW || fail "Yes to Ctrl+W's question did not save"
+echo "ok: Ctrl+W asked before closing, and Yes saved"
+
+# Ctrl+F4 closes the active document as its close box does, without asking: the keys then
+# reach the document beneath, the first one opened on the long entry.
+click_at $(row 0)
+xdotool key Return
+sleep 0.3
+xdotool type --delay 30 "E2E-LOST"
+xdotool key ctrl+F4
+save_typed "E2E-F4"
+wait_for 10 contains "$long_dir/settings.ini" E2E-F4 ||
+  fail "Ctrl+F4 did not close the document (or the keys did not reach the one beneath)"
+contains "$vol/a.ini" E2E-LOST && fail "the document that Ctrl+F4 closed was saved"
+shown '^Please Confirm$' && fail "Ctrl+F4 asked before closing"
+echo "ok: Ctrl+F4 closed the document without asking"
 
 # Another scan, by double-clicking the drive box: only the new file is listed then.
 rm -rf "$vol/deeply" "$vol/a.ini" "$vol/z"
