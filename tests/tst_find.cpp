@@ -4,6 +4,7 @@
 #include "WindowInput.h"
 #include "platform/FindDialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -175,6 +176,32 @@ private Q_SLOTS:
         QCOMPARE(doc->RE1->textCursor().selectionStart(), 1);
         QVERIFY(doc->FTD->isVisible());
         QCOMPARE(m_f->prompts().beeps(), 0);
+    }
+
+    // Keys typed as a user types them: to the window that has the keyboard.
+    void afterFindNextTheKeysGoToTheDocument_data()
+    {
+        QTest::addColumn<int>("findKey");
+        QTest::newRow("Enter on Find Next") << int(Qt::Key_Return);
+        QTest::newRow("F3 in the dialog") << int(Qt::Key_F3);
+    }
+
+    void afterFindNextTheKeysGoToTheDocument()
+    {
+        QFETCH(int, findKey);
+        TEditForm *doc = openText("one two");
+        QTRY_VERIFY(doc->RE1->hasFocus());
+        input::key(doc->RE1, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), doc->FTD);
+        input::typeToFocus(QStringLiteral("two"));
+        input::keyToFocus(Qt::Key(findKey));
+        QCOMPARE(selected(doc), QStringLiteral("two"));
+        QTRY_COMPARE(QApplication::activeWindow(), &m_f->frame());
+        QVERIFY(doc->RE1->hasFocus());
+        QVERIFY(doc->FTD->isVisible()); // behind the frame, still open
+        input::typeToFocus(QStringLiteral("2"));
+        QCOMPARE(doc->EditorText(), QStringLiteral("one 2"));
+        QCOMPARE(doc->FTD->searchBox()->text(), QStringLiteral("two"));
     }
 
     void matchesDoNotOverlapAndTheSearchNeverWraps()

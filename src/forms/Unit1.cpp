@@ -13,6 +13,7 @@
 #include "platform/SimpleStatusBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -454,6 +455,12 @@ void TEditForm::FTDFind(QObject *)
     match.setPosition(pos + int(needle.size()), QTextCursor::KeepAnchor);
     RE1->setTextCursor(match);
     RE1->ensureCursorVisible();
+    // The keyboard goes back to the document: the frame becomes the active window again, over
+    // the dialog, which stays open behind it.
+    if (QWidget *frame = window(); frame != QApplication::activeWindow()) {
+        frame->raise();
+        frame->activateWindow();
+    }
     if (QMdiArea *area = mdiArea())
         area->setActiveSubWindow(this);
     RE1->setFocus();

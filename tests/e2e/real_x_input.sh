@@ -2,8 +2,8 @@
 # The real program on a real X server (Xvfb), driven with real X input (the XTEST extension,
 # through xdotool): scan a small volume of its own, open a long entry by double-clicking its
 # pop-up, over the list and beyond it; close documents with Ctrl+W (which asks) and Ctrl+F4
-# (which does not); then scan again by double-clicking the drive box and open the new entry
-# with Enter. Each step is checked from outside: a document that
+# (which does not); find a word and type over it; then scan again by double-clicking the drive
+# box and open the new entry with Enter. Each step is checked from outside: a document that
 # opened is edited and saved through its File menu or its keys, and the file on the volume
 # shows it.
 set -euo pipefail
@@ -134,6 +134,20 @@ wait_for 10 contains "$long_dir/settings.ini" E2E-F4 ||
 contains "$vol/a.ini" E2E-LOST && fail "the document that Ctrl+F4 closed was saved"
 shown '^Please Confirm$' && fail "Ctrl+F4 asked before closing"
 echo "ok: Ctrl+F4 closed the document without asking"
+
+# Find Next selects the match and hands the keyboard back to the document: what is typed then
+# replaces the match there, not the text in the find dialog.
+xdotool key ctrl+f
+wait_for 5 shown '^Find$' || fail "Ctrl+F showed no find dialog"
+sleep 0.3
+xdotool type --delay 30 "settings"
+xdotool key Return
+sleep 0.3
+xdotool type --delay 30 "E2E-FIND"
+xdotool key ctrl+s
+wait_for 10 contains "$long_dir/settings.ini" '\[E2E-FIND\]' ||
+  fail "after Find Next the typed text did not reach the document"
+echo "ok: after Find Next the keys went to the document"
 
 # Another scan, by double-clicking the drive box: only the new file is listed then.
 rm -rf "$vol/deeply" "$vol/a.ini" "$vol/z"
