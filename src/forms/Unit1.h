@@ -90,7 +90,8 @@ protected:
 
 private:
     void createMenus();
-    // Makes one item per caption for menu, in order; beyond a few hundred, in submenus.
+    // Makes one item per caption for menu, in order; beyond what one menu's column on the
+    // screen holds, in submenus.
     void addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end);
     // An item owned by menu, not yet in it.
     QAction *newSectionItem(QMenu *menu, const QString &caption);
@@ -104,6 +105,8 @@ private:
     // write over contents it never held. Cleared when the user chooses a path (Save As).
     bool m_pathHoldsUnreadFile = false;
     QList<QAction *> m_sectionItems;
+    // At most this many items or submenus to a section menu: as many as fit the screen.
+    qsizetype m_sectionsPerMenu = 2;
     QString m_caption;
 };
 
