@@ -328,6 +328,17 @@ void TMainForm::mergeMenus()
     platform::showMenus(MainMenu1, active ? platform::mergedMenus(frameMenus(), active->menus()) : frameMenus());
 }
 
+QString TMainForm::windowListCaption(const QString &caption) const
+{
+    // A whole long path would make the menu as wide as the screen: its middle gives way, and the
+    // item's hint shows it whole. "&" is shown as itself.
+    int width = 480;
+    if (const QScreen *screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width() / 3);
+    const QString shown = QFontMetrics(Window1->font()).elidedText(caption, Qt::ElideMiddle, width);
+    return QString(shown).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 void TMainForm::updateWindowList()
 {
     // The Window menu ends with the open document windows; choosing one activates it.
@@ -344,7 +355,8 @@ void TMainForm::updateWindowList()
         // A minimised window's title is only its file's name; the menu names the whole path.
         const auto *document = qobject_cast<TEditForm *>(w);
         const QString caption = document ? document->Caption() : w->windowTitle();
-        QAction *entry = m_windowList->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
+        QAction *entry = m_windowList->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(windowListCaption(caption)));
+        entry->setStatusTip(caption);
         entry->setCheckable(true);
         entry->setChecked(w == m_clientWindow->currentSubWindow());
         platform::bind(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(w)] {

@@ -138,6 +138,8 @@ private:
     QList<QPointer<TEditForm>> documentWindows() const;
     void mergeMenus();
     void updateWindowList();
+    // A document's caption as the Window menu lists it.
+    QString windowListCaption(const QString &caption) const;
     QList<QMenu *> frameMenus() const;
 
     QMdiArea *m_clientWindow;
