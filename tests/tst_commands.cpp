@@ -192,6 +192,41 @@ private Q_SLOTS:
         QTRY_COMPARE(frame().LLB1->Items().Count(), 1);
     }
 
+    void f6GoesRoundTheDriveBoxTheListAndTheActiveDocument()
+    {
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("panes.ini"), "[p]\r\n"));
+        QVERIFY(doc);
+        QTRY_VERIFY(doc->RE1->hasFocus());
+        input::keyToFocus(Qt::Key_F6);
+        QVERIFY(frame().DS1->hasFocus());
+        input::keyToFocus(Qt::Key_F6);
+        QVERIFY(frame().LLB1->hasFocus());
+        input::keyToFocus(Qt::Key_F6);
+        QVERIFY(doc->RE1->hasFocus());
+        input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(frame().LLB1->hasFocus());
+        input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(frame().DS1->hasFocus());
+        input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(doc->RE1->hasFocus());
+        input::type(doc->RE1, QStringLiteral("x"));
+        QCOMPARE(doc->EditorText(), QStringLiteral("x[p]\n"));
+    }
+
+    void afterMinimizeAllF6StillReachesTheList()
+    {
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("small.ini"), "[s]\r\n"));
+        QVERIFY(doc);
+        frame().WindowMinimizeItem->trigger();
+        QTRY_VERIFY(doc->isMinimized());
+        input::keyToFocus(Qt::Key_F6);
+        if (!frame().LLB1->hasFocus())
+            input::keyToFocus(Qt::Key_F6);
+        QVERIFY(frame().LLB1->hasFocus());
+        input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(frame().DS1->hasFocus());
+    }
+
     void anErrorInAnyKindOfHandlerIsReportedAndTheProgramGoesOn_data()
     {
         QTest::addColumn<Trigger>("trigger");
