@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QMdiArea>
+#include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -225,6 +226,24 @@ private Q_SLOTS:
         QVERIFY(frame().LLB1->hasFocus());
         input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
         QVERIFY(frame().DS1->hasFocus());
+    }
+
+    void downInTheListWithNothingSelectedSelectsTheFirstEntry()
+    {
+        m_f->file(QStringLiteral("a.ini"), "[a]\r\n");
+        m_f->file(QStringLiteral("b.ini"), "[b]\r\n");
+        pointDriveBoxAtTheFolder();
+        input::click(frame().ScanButton);
+        QCOMPARE(frame().LLB1->Items().Count(), 2);
+        QTRY_VERIFY(frame().LLB1->ItemRect(1).isValid()); // entries show in batches
+        QCOMPARE(frame().LLB1->ItemIndex(), -1);
+        QTRY_VERIFY(frame().ScanButton->hasFocus());
+        input::keyToFocus(Qt::Key_Tab);
+        QVERIFY(frame().LLB1->hasFocus());
+        input::keyToFocus(Qt::Key_Down);
+        QCOMPARE(frame().LLB1->ItemIndex(), 0);
+        input::keyToFocus(Qt::Key_Down);
+        QCOMPARE(frame().LLB1->ItemIndex(), 1);
     }
 
     void anErrorInAnyKindOfHandlerIsReportedAndTheProgramGoesOn_data()

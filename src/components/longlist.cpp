@@ -382,6 +382,13 @@ void TLongListbox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // With nothing selected, Down selects the first entry, as in a list box. (The view puts
+    // its current entry on the first one when it takes the focus, and would step past it.)
+    if (event->key() == Qt::Key_Down && mods == Qt::NoModifier && ItemIndex() < 0 && m_model->count() > 0) {
+        setItemIndex(0);
+        event->accept();
+        return;
+    }
     QListView::keyPressEvent(event);
 }
 
