@@ -30,6 +30,13 @@ start_xvfb "$work" || {
 }
 display=$XVFB_DISPLAY
 echo "Quenvar runs on virtual display $display; stop it with Ctrl+C."
+# Nothing shows it on this screen: say how to look at it.
+if command -v x11vnc >/dev/null; then
+  echo "To see and use it, run: x11vnc -display $display -localhost (then connect a VNC viewer to localhost)"
+else
+  echo "To see it, take a screenshot: xwd -root -display $display -out quenvar.xwd (xwd is in the x11-apps package;"
+  echo "with x11vnc installed, x11vnc -display $display -localhost lets a VNC viewer use it)"
+fi
 
 DISPLAY=$display "$build_dir/quenvar" "$@" &
 app_pid=$!

@@ -146,4 +146,20 @@ void type(QWidget *widget, const QString &text)
     QCoreApplication::processEvents();
 }
 
+void keyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (QWindow *window = QGuiApplication::focusWindow())
+        QTest::keyClick(window, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void typeToFocus(const QString &text)
+{
+    for (const QChar c : text) {
+        if (QWindow *window = QGuiApplication::focusWindow())
+            QTest::keyClick(window, c.toLatin1());
+    }
+    QCoreApplication::processEvents();
+}
+
 } // namespace input

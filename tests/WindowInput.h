@@ -35,5 +35,9 @@ void wheel(QWidget *widget, QPoint at, int angleDelta);
 // widget. type() takes Latin-1 text only.
 void key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void type(QWidget *widget, const QString &text);
+// The same to the window that has the keyboard now, wherever the last key put it, as the
+// window system gives a user's keys.
+void keyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void typeToFocus(const QString &text);
 
 } // namespace input

@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QMdiArea>
+#include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -190,6 +191,59 @@ private Q_SLOTS:
         frame().ScanButton->setFocus();
         input::key(&frame(), Qt::Key_Space);
         QTRY_COMPARE(frame().LLB1->Items().Count(), 1);
+    }
+
+    void f6GoesRoundTheDriveBoxTheListAndTheActiveDocument()
+    {
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("panes.ini"), "[p]\r\n"));
+        QVERIFY(doc);
+        QTRY_VERIFY(doc->RE1->hasFocus());
+        input::keyToFocus(Qt::Key_F6);
+        QVERIFY(frame().DS1->hasFocus());
+        input::keyToFocus(Qt::Key_F6);
+        QVERIFY(frame().LLB1->hasFocus());
+        input::keyToFocus(Qt::Key_F6);
+        QVERIFY(doc->RE1->hasFocus());
+        input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(frame().LLB1->hasFocus());
+        input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(frame().DS1->hasFocus());
+        input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(doc->RE1->hasFocus());
+        input::type(doc->RE1, QStringLiteral("x"));
+        QCOMPARE(doc->EditorText(), QStringLiteral("x[p]\n"));
+    }
+
+    void afterMinimizeAllF6StillReachesTheList()
+    {
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("small.ini"), "[s]\r\n"));
+        QVERIFY(doc);
+        frame().WindowMinimizeItem->trigger();
+        QTRY_VERIFY(doc->isMinimized());
+        input::keyToFocus(Qt::Key_F6);
+        if (!frame().LLB1->hasFocus())
+            input::keyToFocus(Qt::Key_F6);
+        QVERIFY(frame().LLB1->hasFocus());
+        input::keyToFocus(Qt::Key_F6, Qt::ShiftModifier);
+        QVERIFY(frame().DS1->hasFocus());
+    }
+
+    void downInTheListWithNothingSelectedSelectsTheFirstEntry()
+    {
+        m_f->file(QStringLiteral("a.ini"), "[a]\r\n");
+        m_f->file(QStringLiteral("b.ini"), "[b]\r\n");
+        pointDriveBoxAtTheFolder();
+        input::click(frame().ScanButton);
+        QCOMPARE(frame().LLB1->Items().Count(), 2);
+        QTRY_VERIFY(frame().LLB1->ItemRect(1).isValid()); // entries show in batches
+        QCOMPARE(frame().LLB1->ItemIndex(), -1);
+        QTRY_VERIFY(frame().ScanButton->hasFocus());
+        input::keyToFocus(Qt::Key_Tab);
+        QVERIFY(frame().LLB1->hasFocus());
+        input::keyToFocus(Qt::Key_Down);
+        QCOMPARE(frame().LLB1->ItemIndex(), 0);
+        input::keyToFocus(Qt::Key_Down);
+        QCOMPARE(frame().LLB1->ItemIndex(), 1);
     }
 
     void anErrorInAnyKindOfHandlerIsReportedAndTheProgramGoesOn_data()

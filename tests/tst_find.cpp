@@ -2,8 +2,10 @@
 // Find Next searching forward from the selection.
 #include "FrameFixture.h"
 #include "WindowInput.h"
+#include "MenuFit.h"
 #include "platform/FindDialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -177,6 +179,32 @@ private Q_SLOTS:
         QCOMPARE(m_f->prompts().beeps(), 0);
     }
 
+    // Keys typed as a user types them: to the window that has the keyboard.
+    void afterFindNextTheKeysGoToTheDocument_data()
+    {
+        QTest::addColumn<int>("findKey");
+        QTest::newRow("Enter on Find Next") << int(Qt::Key_Return);
+        QTest::newRow("F3 in the dialog") << int(Qt::Key_F3);
+    }
+
+    void afterFindNextTheKeysGoToTheDocument()
+    {
+        QFETCH(int, findKey);
+        TEditForm *doc = openText("one two");
+        QTRY_VERIFY(doc->RE1->hasFocus());
+        input::key(doc->RE1, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(QApplication::activeWindow(), doc->FTD);
+        input::typeToFocus(QStringLiteral("two"));
+        input::keyToFocus(Qt::Key(findKey));
+        QCOMPARE(selected(doc), QStringLiteral("two"));
+        QTRY_COMPARE(QApplication::activeWindow(), &m_f->frame());
+        QVERIFY(doc->RE1->hasFocus());
+        QVERIFY(doc->FTD->isVisible()); // behind the frame, still open
+        input::typeToFocus(QStringLiteral("2"));
+        QCOMPARE(doc->EditorText(), QStringLiteral("one 2"));
+        QCOMPARE(doc->FTD->searchBox()->text(), QStringLiteral("two"));
+    }
+
     void matchesDoNotOverlapAndTheSearchNeverWraps()
     {
         TEditForm *doc = openText("aaaa");
@@ -223,48 +251,70 @@ private Q_SLOTS:
         QCOMPARE(first->RE1->textCursor().selectionStart(), 4);
     }
 
-    void upToFiveHundredSectionsTheMenuStaysFlat()
+    void everySectionMenuFitsTheScreenInOneColumn_data()
     {
-        TEditForm *doc = openText(numberedHeaders(500));
+        QTest::addColumn<int>("sections");
+        QTest::newRow("2,000 sections") << 2000;
+        QTest::newRow("100,000 sections") << 100000;
+    }
+
+    void everySectionMenuFitsTheScreenInOneColumn()
+    {
+        QFETCH(int, sections);
+        TEditForm *doc = openText(numberedHeaders(sections));
+        QCOMPARE(doc->sectionItems().size(), sections);
+        int levels = 0;
+        QCOMPARE(menufit::misfitsDownTheFirstSubmenus(m_f->frame().menuBar(), doc->Find, &levels), QString());
+        QVERIFY(levels >= 2);
+    }
+
+    void sectionsThatFitTheScreenStayFlatInTheFindMenu()
+    {
+        TEditForm *doc = openText(numberedHeaders(10));
         const QList<QAction *> actions = doc->Find->actions();
-        QCOMPARE(actions.size(), 502);
+        QCOMPARE(actions.size(), 12);
         QCOMPARE(actions.mid(2), doc->sectionItems());
         for (QAction *item : doc->sectionItems())
             QVERIFY(!item->menu());
-        QCOMPARE(actions.last()->text(), QStringLiteral("S499"));
+        QCOMPARE(actions.last()->text(), QStringLiteral("S9"));
     }
 
-    void beyondFiveHundredSectionsTheItemsGoIntoSubmenusOfFiveHundred()
+    void moreGoIntoSubmenusTitledWithTheirFirstAndLastSections()
     {
-        QByteArray text = numberedHeaders(1201);
+        QByteArray text = numberedHeaders(70);
         text.replace("[S0]", "[A&B]");
         TEditForm *doc = openText(text);
-        const QList<QAction *> actions = doc->Find->actions();
-        QCOMPARE(actions.size(), 5);
-        QCOMPARE(actions.at(0), doc->Text1);
-        QStringList titles;
+        const QList<QAction *> groups = doc->Find->actions().mid(2);
+        QVERIFY(groups.size() >= 2);
         QList<QAction *> inOrder;
-        for (QAction *group : actions.mid(2)) {
-            QVERIFY(group->menu());
-            titles << group->menu()->title();
-            group->menu()->popup(QPoint(0, 0));
-            QTRY_VERIFY(group->menu()->isVisible());
-            inOrder += group->menu()->actions();
-            group->menu()->hide();
+        for (QAction *group : groups) {
+            QMenu *menu = group->menu();
+            QVERIFY(menu);
+            menu->popup(QPoint(0, 0));
+            QTRY_VERIFY(menu->isVisible());
+            const QList<QAction *> items = menu->actions();
+            menu->hide();
+            QVERIFY(!items.isEmpty());
+            QCOMPARE(items.first(), doc->sectionItems().at(inOrder.size()));
+            QVERIFY(!items.first()->menu()); // one level is enough for so few
+            // "&&" shows one "&": the titles show the captions as they stand.
+            const QString first =
+                QLatin1Char('[') + items.first()->text().replace(QLatin1Char('&'), QLatin1String("&&"));
+            QCOMPARE(menu->title(), first + QStringLiteral("] \u2013 [") + items.last()->text() + QLatin1Char(']'));
+            if (group != groups.last())
+                QCOMPARE(items.size(), groups.first()->menu()->actions().size());
+            inOrder += items;
         }
-        // "&&" shows one "&": the titles show the captions as they stand.
-        QCOMPARE(titles, QStringList({QStringLiteral("[A&&B] \u2013 [S499]"), QStringLiteral("[S500] \u2013 [S999]"),
-                                      QStringLiteral("[S1000] \u2013 [S1200]")}));
         QCOMPARE(inOrder, doc->sectionItems());
-        QCOMPARE(inOrder.size(), 1201);
         QCOMPARE(inOrder.at(0)->text(), QStringLiteral("A&B"));
-        QCOMPARE(inOrder.at(700)->text(), QStringLiteral("S700"));
-        QCOMPARE(inOrder.at(700)->statusTip(), QStringLiteral("Move cursor to this section header"));
+        QCOMPARE(groups.first()->menu()->title().left(8), QStringLiteral("[A&&B] \u2013"));
+        QCOMPARE(inOrder.at(60)->text(), QStringLiteral("S60"));
+        QCOMPARE(inOrder.at(60)->statusTip(), QStringLiteral("Move cursor to this section header"));
     }
 
     void choosingAnItemInASubmenuMovesTheCaret()
     {
-        TEditForm *doc = openText(numberedHeaders(1201));
+        TEditForm *doc = openText(numberedHeaders(70));
         QMenuBar *bar = m_f->frame().menuBar();
         input::click(bar, bar->actionGeometry(doc->Find->menuAction()).center());
         QTRY_VERIFY(doc->Find->isVisible());
@@ -273,9 +323,10 @@ private Q_SLOTS:
         input::click(doc->Find, doc->Find->actionGeometry(second->menuAction()).center());
         QTRY_VERIFY(second->isVisible());
         QAction *item = second->actions().at(7);
-        QCOMPARE(item->data().toString(), QStringLiteral("S507"));
+        const QString name = item->data().toString();
+        QVERIFY(name != QStringLiteral("S7"));
         input::click(second, second->actionGeometry(item).center());
-        QTRY_COMPARE(caret(doc), int(doc->EditorText().indexOf(QStringLiteral("[S507]"))) + 1);
+        QTRY_COMPARE(caret(doc), int(doc->EditorText().indexOf(QLatin1Char('[') + name + QLatin1Char(']'))) + 1);
         QTRY_VERIFY(!doc->Find->isVisible());
         QCOMPARE(m_f->prompts().beeps(), 0);
         // Chosen once, it is searched for once: a name no longer in the text beeps once.

@@ -1,7 +1,8 @@
 // At twice the scale every bitmap is drawn with each of its pixels as a whole 2 by 2 block:
 // integer scaling without smoothing, so that nothing is blurred; and the first sizes of the
-// windows fit a screen of 1600 by 1000 pixels, 800 by 500 at that scale.
+// windows and the menus fit a screen of 1600 by 1000 pixels, 800 by 500 at that scale.
 #include "FrameFixture.h"
+#include "MenuFit.h"
 #include "components/QoruAdvLed.h"
 #include "forms/About.h"
 #include "platform/Application.h"
@@ -69,6 +70,28 @@ private Q_SLOTS:
                                                                           .arg(doc->height())
                                                                           .arg(client->width())
                                                                           .arg(client->height())));
+    }
+
+    void everySectionMenuFitsTheScreenInOneColumn_data()
+    {
+        QTest::addColumn<int>("sections");
+        QTest::newRow("2,000 sections") << 2000;
+        QTest::newRow("100,000 sections") << 100000;
+    }
+
+    void everySectionMenuFitsTheScreenInOneColumn()
+    {
+        QFETCH(int, sections);
+        FrameFixture fixture;
+        QByteArray text;
+        for (int i = 0; i < sections; ++i)
+            text += "[S" + QByteArray::number(i) + "]\r\n";
+        TEditForm *doc = fixture.open(fixture.file(QStringLiteral("many.ini"), text));
+        QVERIFY(doc);
+        QCOMPARE(doc->sectionItems().size(), sections);
+        int levels = 0;
+        QCOMPARE(menufit::misfitsDownTheFirstSubmenus(fixture.frame().menuBar(), doc->Find, &levels), QString());
+        QVERIFY(levels >= 2);
     }
 
     void theAboutBoxLogoIsCrisp()

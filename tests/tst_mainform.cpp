@@ -1,5 +1,6 @@
 // The main frame and its document windows, driven for real on the offscreen platform.
 #include "FrameFixture.h"
+#include "MenuFit.h"
 #include "WindowInput.h"
 #include "platform/Application.h"
 #include "platform/Printing.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -338,6 +340,49 @@ private Q_SLOTS:
         QCOMPARE(readBytes(QFile::encodeName(path)), QByteArray("[b]\n"));
     }
 
+    // Ctrl+W is the document's File > Close; Ctrl+F4 is the platform's key for an MDI child's
+    // close box.
+    void theClosingKeysActAsCloseAndAsTheCloseBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("Ctrl+W asks") << int(Qt::Key_W) << true;
+        QTest::newRow("Ctrl+F4 closes without asking") << int(Qt::Key_F4) << false;
+    }
+
+    void theClosingKeysActAsCloseAndAsTheCloseBox()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, asks);
+        const QString path = file(QStringLiteral("keys.ini"), "[k]\n");
+        TEditForm *doc = open(path);
+        QVERIFY(doc);
+        QTRY_VERIFY(doc->RE1->hasFocus());
+        input::type(doc->RE1, QStringLiteral("x"));
+        QVERIFY(doc->IsModified());
+        QPointer<TEditForm> alive(doc);
+        m_prompts->answer(Answer::No);
+        input::key(doc->RE1, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(m_prompts->texts(),
+                 asks ? QStringList(QStringLiteral("Save changes to %1?").arg(path)) : QStringList());
+        QTRY_VERIFY(alive.isNull());
+        QCOMPARE(readBytes(QFile::encodeName(path)), QByteArray("[k]\n"));
+        QVERIFY(m_prompts->errors().isEmpty());
+    }
+
+    void theDocumentsCloseShowsItsKey()
+    {
+        TEditForm *doc = open(file(QStringLiteral("shown.ini"), "[s]\n"));
+        QVERIFY(doc);
+        QCOMPARE(doc->Close1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+        QStringList systemKeys;
+        for (QAction *item : doc->systemMenu()->actions()) {
+            if (!item->shortcut().isEmpty())
+                systemKeys.append(item->text() + QLatin1Char(' ') + item->shortcut().toString());
+        }
+        QCOMPARE(systemKeys, QStringList(QStringLiteral("&Close Ctrl+F4")));
+    }
+
     void theSameFileOpensInTwoIndependentWindows()
     {
         const QString path = file(QStringLiteral("twice.ini"), "[t]\n");
@@ -480,6 +525,31 @@ private Q_SLOTS:
         QCOMPARE(m_frame->ActiveMDIChild(), first);
         Q_EMIT m_frame->Window1->aboutToShow(); // rebuilt, not appended to
         QCOMPARE(m_frame->Window1->actions().size(), 5 + 1 + 2);
+    }
+
+    void aLongPathIsShortenedInTheWindowMenuAndShownWholeInItsHint()
+    {
+        QString folder = m_f->dir().path();
+        while (folder.size() < 700) {
+            folder += QLatin1Char('/') + QString(100, QLatin1Char('d'));
+            QVERIFY(QDir().mkpath(folder));
+        }
+        const QString path = folder + QStringLiteral("/long&name.ini");
+        writeBytes(QFile::encodeName(path), "[l]\n");
+        TEditForm *doc = open(path);
+        QVERIFY(doc);
+        QCOMPARE(doc->Caption(), path);
+        QMenuBar *bar = m_frame->menuBar();
+        input::click(bar, bar->actionGeometry(m_frame->Window1->menuAction()).center());
+        QTRY_VERIFY(m_frame->Window1->isVisible());
+        QCOMPARE(menufit::misfit(m_frame->Window1), QString());
+        QVERIFY(m_frame->Window1->width() <= m_frame->screen()->availableGeometry().width() / 2);
+        QAction *entry = m_frame->Window1->actions().last();
+        QVERIFY(entry->text().startsWith(QStringLiteral("&1 ") + path.left(10)));
+        QVERIFY(entry->text().endsWith(QStringLiteral("long&&name.ini")));
+        input::move(m_frame->Window1, m_frame->Window1->actionGeometry(entry).center());
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), path);
+        m_frame->Window1->close();
     }
 
     void tileStacksTheWindowsAndCascadeOverlapsThem()

@@ -195,6 +195,70 @@ private Q_SLOTS:
         QVERIFY(m_f->prompts().errors().isEmpty());
     }
 
+    // The pop-up of a long entry lies mostly over the document area, where users click it.
+    void clicksOnThePopupBeyondTheListActOnTheEntryBeneath_data()
+    {
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("a click selects the entry") << false;
+        QTest::newRow("a double click opens it") << true;
+    }
+    void clicksOnThePopupBeyondTheListActOnTheEntryBeneath()
+    {
+        QFETCH(bool, twice);
+        // A long entry with a short one after it, as a scan lists them.
+        mkdir(QStringLiteral("a/deeply/nested/folder/with/a/rather/long/name"));
+        mkdir(QStringLiteral("b"));
+        const QString path =
+            m_f->file(QStringLiteral("a/deeply/nested/folder/with/a/rather/long/name/settings.ini"), "[settings]\r\n");
+        m_f->file(QStringLiteral("b/x.ini"), "[x]\r\n");
+        pointDriveBoxAt({root()});
+        input::click(frame().ScanButton);
+        TLongListbox *list = frame().LLB1;
+        QCOMPARE(entries(list), QStringList({path, root() + "/b/x.ini"}));
+        QTRY_VERIFY(list->ItemRect(1).isValid()); // entries show in batches
+        const auto rowAt = [list](int i) { return QPoint(20, list->ItemRect(i).center().y()); };
+        input::click(list->viewport(), rowAt(1)); // the pop-up shows while the list has the focus
+        input::move(list->viewport(), rowAt(0));
+        TLongEdit *edit = list->LongEdit();
+        QVERIFY(edit);
+        const QPoint beyond =
+            edit->mapFromGlobal(list->viewport()->mapToGlobal(QPoint(list->viewport()->width() + 40, rowAt(0).y())));
+        QVERIFY(edit->rect().contains(beyond));
+        if (twice)
+            input::doubleClick(edit, beyond);
+        else
+            input::click(edit, beyond);
+        QCOMPARE(list->ItemIndex(), 0);
+        QVERIFY(m_f->prompts().errors().isEmpty());
+        QCOMPARE(frame().MDIChildCount(), twice ? 1 : 0);
+        if (twice)
+            QCOMPARE(frame().ActiveMDIChild()->DocumentName(), path);
+    }
+
+    void aClickOnThePopupBelowTheLastEntrySelectsNothing()
+    {
+        m_f->file(QStringLiteral("a.ini"), "[a]\r\n");
+        mkdir(QStringLiteral("deeply/nested/folder/with/a/rather/long/name"));
+        m_f->file(QStringLiteral("deeply/nested/folder/with/a/rather/long/name/settings.ini"), "[settings]\r\n");
+        pointDriveBoxAt({root()});
+        input::click(frame().ScanButton);
+        TLongListbox *list = frame().LLB1;
+        QCOMPARE(list->Items().Count(), 2);
+        QTRY_VERIFY(list->ItemRect(1).isValid()); // entries show in batches
+        input::click(list->viewport(), QPoint(20, list->ItemRect(0).center().y()));
+        QCOMPARE(list->ItemIndex(), 0);
+        input::move(list->viewport(), QPoint(20, list->ItemRect(1).center().y()));
+        TLongEdit *edit = list->LongEdit();
+        QVERIFY(edit);
+        // The pop-up is a little taller than its entry: its lowest line lies below the last one.
+        const QPoint below = edit->mapFromGlobal(
+            list->viewport()->mapToGlobal(QPoint(list->viewport()->width() + 40, list->ItemRect(1).bottom() + 2)));
+        QVERIFY(edit->rect().contains(below));
+        input::click(edit, below);
+        QCOMPARE(list->ItemIndex(), -1);
+        QVERIFY(m_f->prompts().errors().isEmpty());
+    }
+
     void aListedNameThatIsNotUtf8OpensThatFile()
     {
         const QByteArray native = QFile::encodeName(root()) + "/caf\xE9.ini";

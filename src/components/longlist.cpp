@@ -321,6 +321,28 @@ QRect TLongListbox::ItemRect(int index) const
     return visualRect(m_model->index(index));
 }
 
+bool TLongListbox::viewportEvent(QEvent *event)
+{
+    // A click beside the entries, as the pop-up hands on those on its part beyond the list,
+    // hits the entry at its height, as a list box picks its entries; one above or below the
+    // rows in sight hits nothing, as before.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return QListView::viewportEvent(event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint p = mouse->position().toPoint();
+    const QRect client = viewport()->rect();
+    if (p.y() < client.top() || p.y() > client.bottom() || (p.x() >= client.left() && p.x() <= client.right()))
+        return QListView::viewportEvent(event);
+    const QPointF atHeight(qBound(client.left(), p.x(), client.right()), mouse->position().y());
+    QMouseEvent hit(type, atHeight, mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                    mouse->modifiers(), mouse->source(), mouse->pointingDevice());
+    hit.setTimestamp(mouse->timestamp());
+    const bool handled = QListView::viewportEvent(&hit);
+    event->setAccepted(hit.isAccepted());
+    return handled;
+}
+
 void TLongListbox::mouseMoveEvent(QMouseEvent *event)
 {
     QListView::mouseMoveEvent(event);
@@ -357,6 +379,13 @@ void TLongListbox::keyPressEvent(QKeyEvent *event)
     if (enter && mods == Qt::NoModifier) {
         if (ItemIndex() >= 0)
             platform::raise(OnDblClick, this);
+        event->accept();
+        return;
+    }
+    // With nothing selected, Down selects the first entry, as in a list box. (The view puts
+    // its current entry on the first one when it takes the focus, and would step past it.)
+    if (event->key() == Qt::Key_Down && mods == Qt::NoModifier && ItemIndex() < 0 && m_model->count() > 0) {
+        setItemIndex(0);
         event->accept();
         return;
     }

@@ -104,6 +104,7 @@ public:
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

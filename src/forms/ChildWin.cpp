@@ -3,14 +3,31 @@
 
 #include "platform/ErrorReport.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
+#include <QMenu>
 
 TMDIChild::TMDIChild(QWidget *parent) : QMdiSubWindow(parent)
 {
     setObjectName(QStringLiteral("MDIChild"));
     setWindowTitle(QStringLiteral("MDI Child"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window's own Close (its system menu's, as its close box) answers the platform's
+    // key for closing an MDI child, Ctrl+F4, wherever the desktop puts its Close key: that
+    // key (Ctrl+W on Linux) is a form's own to give, most often to a Close that asks first.
+    const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (QMenu *menu = systemMenu()) {
+        for (QAction *item : menu->actions()) {
+            if (!closeKeys.isEmpty() && item->shortcuts() == closeKeys)
+                item->setShortcut(mdiCloseKey());
+        }
+    }
+}
+
+QKeySequence TMDIChild::mdiCloseKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_F4);
 }
 
 void TMDIChild::showIn(QMdiArea *clientWindow)

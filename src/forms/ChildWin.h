@@ -1,6 +1,7 @@
 // The plain MDI child form: a document window that frees itself when it is closed.
 #pragma once
 
+#include <QKeySequence>
 #include <QMdiSubWindow>
 
 class QMdiArea;
@@ -16,6 +17,9 @@ public:
     explicit TMDIChild(QWidget *parent = nullptr);
 
     void FormClose(QObject *Sender, TCloseAction &Action);
+
+    // The platform's key for closing an MDI child as its close box does.
+    static QKeySequence mdiCloseKey();
 
 protected:
     // Joins the frame's client area (the frame owns the window from then on) and shows at

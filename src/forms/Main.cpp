@@ -150,10 +150,19 @@ void TMainForm::createActions()
     ScanCommand = command(QStringLiteral("Scan"), QString(), &TMainForm::scan1Click, Qt::Key_F5);
     for (QAction *documentCommand : documentCommands())
         documentCommand->setEnabled(false);
+    // F6 and Shift+F6 take the keyboard from pane to pane: the drive box with the toolbar, the
+    // found list, the active document. Tab stays within a pane's controls or the documents.
+    NextPaneCommand = new QAction(this);
+    NextPaneCommand->setShortcut(Qt::Key_F6);
+    platform::bind(NextPaneCommand, &QAction::triggered, this, [this] { moveToPane(1); });
+    PreviousPaneCommand = new QAction(this);
+    PreviousPaneCommand->setShortcut(Qt::SHIFT | Qt::Key_F6);
+    platform::bind(PreviousPaneCommand, &QAction::triggered, this, [this] { moveToPane(-1); });
 
     // Commands that no document window's menu stands in for work from the keyboard whichever
     // menus the bar shows; the others only through the menu that is shown.
-    addActions({FileOpenItem, FileExitItem, CutItem, CopyItem, PasteItem, Selectall1, ScanCommand});
+    addActions({FileOpenItem, FileExitItem, CutItem, CopyItem, PasteItem, Selectall1, ScanCommand, NextPaneCommand,
+                PreviousPaneCommand});
 }
 
 QList<QAction *> TMainForm::documentCommands() const
@@ -328,6 +337,17 @@ void TMainForm::mergeMenus()
     platform::showMenus(MainMenu1, active ? platform::mergedMenus(frameMenus(), active->menus()) : frameMenus());
 }
 
+QString TMainForm::windowListCaption(const QString &caption) const
+{
+    // A whole long path would make the menu as wide as the screen: its middle gives way, and the
+    // item's hint shows it whole. "&" is shown as itself.
+    int width = 480;
+    if (const QScreen *screen = this->screen())
+        width = std::min(width, screen->availableGeometry().width() / 3);
+    const QString shown = QFontMetrics(Window1->font()).elidedText(caption, Qt::ElideMiddle, width);
+    return QString(shown).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 void TMainForm::updateWindowList()
 {
     // The Window menu ends with the open document windows; choosing one activates it.
@@ -344,7 +364,8 @@ void TMainForm::updateWindowList()
         // A minimised window's title is only its file's name; the menu names the whole path.
         const auto *document = qobject_cast<TEditForm *>(w);
         const QString caption = document ? document->Caption() : w->windowTitle();
-        QAction *entry = m_windowList->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(caption));
+        QAction *entry = m_windowList->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(windowListCaption(caption)));
+        entry->setStatusTip(caption);
         entry->setCheckable(true);
         entry->setChecked(w == m_clientWindow->currentSubWindow());
         platform::bind(entry, &QAction::triggered, this, [this, window = QPointer<QMdiSubWindow>(w)] {
@@ -354,6 +375,31 @@ void TMainForm::updateWindowList()
         entries.append(entry);
     }
     Window1->addActions(entries);
+}
+
+void TMainForm::moveToPane(int step)
+{
+    // The panes in order; the document's only while one is there to type into.
+    QList<QWidget *> panes{SpeedPanel, LLB1};
+    TEditForm *document = ActiveMDIChild();
+    if (document && !document->isMinimized())
+        panes.append(document);
+    int current = -1;
+    if (QWidget *focus = QApplication::focusWidget()) {
+        for (int i = 0; i < panes.size(); ++i) {
+            if (panes.at(i) == focus || panes.at(i)->isAncestorOf(focus))
+                current = i;
+        }
+    }
+    const int count = int(panes.size());
+    const int next = current < 0 ? (step > 0 ? 0 : count - 1) : (current + step + count) % count;
+    QWidget *pane = panes.at(next);
+    if (pane == SpeedPanel)
+        DS1->setFocus(Qt::ShortcutFocusReason);
+    else if (pane == document)
+        document->RE1->setFocus(Qt::ShortcutFocusReason);
+    else
+        LLB1->setFocus(Qt::ShortcutFocusReason);
 }
 
 int TMainForm::MDIChildCount() const

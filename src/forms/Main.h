@@ -76,6 +76,9 @@ public:
     // The toolbar's two commands that no menu holds: open the selected entry, and scan.
     QAction *OpenSelectedCommand = nullptr;
     QAction *ScanCommand = nullptr;
+    // F6 and Shift+F6: the keyboard to the next pane of the frame, or the one before.
+    QAction *NextPaneCommand = nullptr;
+    QAction *PreviousPaneCommand = nullptr;
 
     // The MDI client area, and the platform's view of the document windows in it:
     // MDIChildren(0) is the active one or the most recently active.
@@ -138,6 +141,10 @@ private:
     QList<QPointer<TEditForm>> documentWindows() const;
     void mergeMenus();
     void updateWindowList();
+    // A document's caption as the Window menu lists it.
+    QString windowListCaption(const QString &caption) const;
+    // Gives the focus to the pane step panes on from the one that holds it.
+    void moveToPane(int step);
     QList<QMenu *> frameMenus() const;
 
     QMdiArea *m_clientWindow;

@@ -13,6 +13,7 @@
 #include "platform/SimpleStatusBar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -89,6 +90,11 @@ void TEditForm::createMenus()
     Text1 = platform::addMenuItem(Find, QStringLiteral("&Text"), QStringLiteral("Find specific text"));
     N2 = Find->addSeparator();
     platform::onTriggered(Text1, this, &TEditForm::Text1Click);
+    // The desktop's Close key (Ctrl+W) closes the document as its File > Close does, asking
+    // first; the MDI child's own close key stays the window's, closing it as its close box does.
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    closeKeys.removeAll(mdiCloseKey());
+    Close1->setShortcuts(closeKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} : closeKeys);
     Save1->setShortcut(QKeySequence::Save);
     Print1->setShortcut(QKeySequence::Print);
     Text1->setShortcut(QKeySequence::Find);
@@ -326,12 +332,26 @@ QStringList sectionCaptions(const QString &text)
 }
 
 // A menu of many thousand items takes seconds to build, because each addAction searches the
-// menu's actions, and as long again each time it pops up, filling the screen in columns.
-// Beyond this many section items they go into submenus of this many each (and those, should
-// there be more than this many, into submenus of submenus): no menu then holds more than this
-// many entries, so building stays linear and any menu pops up within a few milliseconds,
-// while 250,000 sections are still reached in two steps.
-constexpr qsizetype sectionsPerMenu = 500;
+// menu's actions, and pops up filling the screen in columns, over the status line that shows
+// the items' hints, or, at a larger scale, reaching off the screen. So a menu holds no more
+// section items (or submenus) than fit the screen's free height in one column, at the scale
+// the screen has now; beyond that the items go into submenus of that many each (and those
+// into submenus of submenus, as many levels as it takes): building stays linear and any menu
+// pops up at once, within the screen.
+qsizetype sectionsPerMenu(const QMenu *menu, const QScreen *screen)
+{
+    QMenu probe;
+    probe.setFont(menu->font());
+    probe.addAction(QStringLiteral("[Section]"));
+    const int one = probe.sizeHint().height();
+    probe.addAction(QStringLiteral("[Section]"));
+    const int item = std::max(1, probe.sizeHint().height() - one);
+    const int frame = std::max(0, one - item);
+    const int height = screen ? screen->availableGeometry().height() : 480;
+    // The Find menu's own Text item and separator stand above its sections.
+    constexpr int findMenuRows = 2;
+    return std::max<qsizetype>(2, (height - frame) / item - findMenuRows);
+}
 
 // One end of a submenu's title: the section's caption in its brackets, on one line, cut
 // short when long, and with "&" shown as itself.
@@ -359,6 +379,7 @@ void TEditForm::FindSectionsClick(QObject *)
 {
     // The text is read once, so that a file with very many headers still opens at once.
     const QStringList captions = sectionCaptions(EditorText());
+    m_sectionsPerMenu = sectionsPerMenu(Find, screen());
     addSectionItems(Find, captions, 0, captions.size());
     QTextCursor start = RE1->textCursor();
     start.setPosition(0);
@@ -368,7 +389,7 @@ void TEditForm::FindSectionsClick(QObject *)
 void TEditForm::addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end)
 {
     const qsizetype count = end - begin;
-    if (count <= sectionsPerMenu) {
+    if (count <= m_sectionsPerMenu) {
         QList<QAction *> items;
         items.reserve(count);
         for (qsizetype i = begin; i < end; ++i)
@@ -391,9 +412,9 @@ void TEditForm::addSectionItems(QMenu *menu, const QStringList &captions, qsizet
         });
         return;
     }
-    qsizetype span = sectionsPerMenu;
-    while ((count + span - 1) / span > sectionsPerMenu)
-        span *= sectionsPerMenu;
+    qsizetype span = m_sectionsPerMenu;
+    while ((count + span - 1) / span > m_sectionsPerMenu)
+        span *= m_sectionsPerMenu;
     for (qsizetype first = begin; first < end; first += span) {
         const qsizetype last = std::min(first + span, end) - 1;
         auto *group = new QMenu(groupTitle(captions.at(first), captions.at(last), first == last), menu);
@@ -453,6 +474,12 @@ void TEditForm::FTDFind(QObject *)
     match.setPosition(pos + int(needle.size()), QTextCursor::KeepAnchor);
     RE1->setTextCursor(match);
     RE1->ensureCursorVisible();
+    // The keyboard goes back to the document: the frame becomes the active window again, over
+    // the dialog, which stays open behind it.
+    if (QWidget *frame = window(); frame != QApplication::activeWindow()) {
+        frame->raise();
+        frame->activateWindow();
+    }
     if (QMdiArea *area = mdiArea())
         area->setActiveSubWindow(this);
     RE1->setFocus();

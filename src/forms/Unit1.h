@@ -89,7 +89,8 @@ protected:
 
 private:
     void createMenus();
-    // Makes one item per caption for menu, in order; beyond a few hundred, in submenus.
+    // Makes one item per caption for menu, in order; beyond what one menu's column on the
+    // screen holds, in submenus.
     void addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end);
     // An item owned by menu, not yet in it.
     QAction *newSectionItem(QMenu *menu, const QString &caption);
@@ -107,6 +108,8 @@ private:
     // over another program's changes. Invalid once the user chooses a path (Save As).
     platform::FileStamp m_stamp;
     QList<QAction *> m_sectionItems;
+    // At most this many items or submenus to a section menu: as many as fit the screen.
+    qsizetype m_sectionsPerMenu = 2;
     QString m_caption;
 };
 

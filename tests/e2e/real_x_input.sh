@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The real program on a real X server (Xvfb), driven with real X input (the XTEST extension,
 # through xdotool): scan a small volume of its own, open a long entry by double-clicking its
-# pop-up, then scan again by double-clicking the drive box and open the new entry with Enter.
-# Each step is checked from outside: a document that opened is edited and saved through its
-# File menu, and the file on the volume shows it.
+# pop-up, over the list and beyond it; close documents with Ctrl+W (which asks) and Ctrl+F4
+# (which does not); find a word and type over it; then scan again by double-clicking the drive
+# box and open the new entry with Enter. Each step is checked from outside: a document that
+# opened is edited and saved through its File menu or its keys, and the file on the volume
+# shows it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xdisplay.sh"
 program=$1
@@ -42,6 +44,9 @@ long_dir="$vol/deeply/nested/folder/with/a/rather/long/name"
 mkdir -p "$long_dir"
 printf '[a]\r\n' >"$vol/a.ini"
 printf '[settings]\r\nkey=value\r\n' >"$long_dir/settings.ini"
+# A short entry after the long one: the list's entries are then no wider than the list.
+mkdir -p "$vol/z"
+printf '[z]\r\n' >"$vol/z/z.ini"
 
 start_xvfb "$work" || fail "Xvfb did not start"
 export DISPLAY=$XVFB_DISPLAY
@@ -72,6 +77,7 @@ row() { # the middle of a list entry
 click_at() { xdotool mousemove --sync $1 $2 click 1; }
 double_click_at() { xdotool mousemove --sync $1 $2 click --repeat 2 --delay 80 1; }
 contains() { grep -q "$2" "$1"; }
+shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 save_typed() { # types text into the active document and saves it through its File menu
   sleep 0.3
   xdotool type --delay 30 "$1"
@@ -92,8 +98,59 @@ wait_for 10 contains "$long_dir/settings.ini" E2E-POPUP ||
   fail "double-clicking the pop-up opened no document on the long entry"
 echo "ok: double-clicking the long entry's pop-up opened it"
 
+# The part of the pop-up beyond the list's right edge: a double click there opens the entry too.
+click_at $(row 0)
+xdotool mousemove --sync $(row 1)
+sleep 0.3
+beyond_x=$((origin_x + x[LLB1] + w[LLB1] + 40))
+row1_y=$(row 1 | cut -d' ' -f2)
+xdotool mousemove --sync $beyond_x $row1_y
+sleep 0.3
+double_click_at $beyond_x $row1_y
+save_typed "E2E-BEYOND"
+wait_for 10 contains "$long_dir/settings.ini" E2E-BEYOND ||
+  fail "double-clicking the pop-up beyond the list opened no document on the long entry"
+echo "ok: double-clicking the pop-up beyond the list opened the entry"
+
+# Ctrl+W is the document's Close: it asks, and Enter (Yes) saves and closes.
+sleep 0.3
+xdotool type --delay 30 "E2E-CTRLW"
+xdotool key ctrl+w
+wait_for 5 shown '^Please Confirm$' || fail "Ctrl+W closed a modified document without asking"
+xdotool key Return
+wait_for 10 contains "$long_dir/settings.ini" E2E-CTRLW || fail "Yes to Ctrl+W's question did not save"
+echo "ok: Ctrl+W asked before closing, and Yes saved"
+
+# Ctrl+F4 closes the active document as its close box does, without asking: the keys then
+# reach the document beneath, the first one opened on the long entry.
+click_at $(row 0)
+xdotool key Return
+sleep 0.3
+xdotool type --delay 30 "E2E-LOST"
+xdotool key ctrl+F4
+save_typed "E2E-F4"
+wait_for 10 contains "$long_dir/settings.ini" E2E-F4 ||
+  fail "Ctrl+F4 did not close the document (or the keys did not reach the one beneath)"
+contains "$vol/a.ini" E2E-LOST && fail "the document that Ctrl+F4 closed was saved"
+shown '^Please Confirm$' && fail "Ctrl+F4 asked before closing"
+echo "ok: Ctrl+F4 closed the document without asking"
+
+# Find Next selects the match and hands the keyboard back to the document: what is typed then
+# replaces the match there, not the text in the find dialog.
+xdotool key ctrl+f
+wait_for 5 shown '^Find$' || fail "Ctrl+F showed no find dialog"
+sleep 0.3
+xdotool type --delay 30 "settings"
+xdotool key Return
+sleep 0.3
+xdotool type --delay 30 "E2E-FIND"
+xdotool key ctrl+s
+wait_for 10 contains "$long_dir/settings.ini" '\[E2E-FIND\]' ||
+  fail "after Find Next the typed text did not reach the document"
+echo "ok: after Find Next the keys went to the document"
+
 # Another scan, by double-clicking the drive box: only the new file is listed then.
-rm -rf "$vol/deeply" "$vol/a.ini"
+rm -rf "$vol/deeply" "$vol/a.ini" "$vol/z"
 printf '[b]\r\n' >"$vol/b.ini"
 double_click_at $(at DS1 $((w[DS1] / 2)) $((h[DS1] / 2)))
 sleep 0.5
