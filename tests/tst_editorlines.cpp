@@ -2,6 +2,7 @@
 // line by line, however the editor's document holds the lines.
 #include "FrameFixture.h"
 #include "WindowInput.h"
+#include "platform/FileTextEdit.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -441,6 +442,71 @@ private Q_SLOTS:
         for (int x = after.x() + 1; x <= after.x() + 3; ++x)
             highlighted += shown.pixel(x, after.center().y()) == highlight;
         QVERIFY2(highlighted >= 2, qPrintable(QString::number(highlighted)));
+    }
+
+    void rowsStandAndScrollAsInAPlainEditor_data()
+    {
+        QTest::addColumn<bool>("wrapping");
+        QTest::addColumn<int>("topLine");
+        for (bool wrapping : {false, true}) {
+            for (int line : {0, 5, 20, 33, 40, 70})
+                QTest::addRow("%s, line %d at the top", wrapping ? "lines that wrap" : "lines that fit", line)
+                    << wrapping << line;
+        }
+    }
+    void rowsStandAndScrollAsInAPlainEditor()
+    {
+        // Lines that fit and lines that wrap, beside the editor's own with a paragraph a line.
+        // Where lines wrap, the scroll bar counts the rows of those the editor has laid out,
+        // and which it has follows how far its walks over paragraphs went: there the rows are
+        // compared where they stand, not the scroll bar's count.
+        QFETCH(bool, wrapping);
+        QFETCH(int, topLine);
+        QString text;
+        for (int i = 1; i <= 120; ++i)
+            text += wrapping && i % 9 == 4
+                        ? QStringLiteral("long%1=%2\n").arg(i).arg(QStringLiteral("word ").repeated(30))
+                        : QStringLiteral("key%1=value%1\n").arg(i);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        platform::FileTextEdit ours;
+        QPlainTextEdit plain;
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
+            editor->setFont(font);
+            editor->resize(360, 260);
+            editor->show();
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+        }
+        ours.setFileText(text);
+        plain.setPlainText(text);
+        QCoreApplication::processEvents();
+        QCOMPARE(ours.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
+            QTextCursor at(editor->document());
+            qsizetype position = 0;
+            for (int i = 0; i < topLine; ++i)
+                position = text.indexOf(QLatin1Char('\n'), position) + 1;
+            at.setPosition(int(position));
+            editor->setTextCursor(at);
+            editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());
+            editor->ensureCursorVisible(); // brings the line to the top, from below
+        }
+        QCoreApplication::processEvents();
+        if (!wrapping)
+            QCOMPARE(ours.verticalScrollBar()->value(), plain.verticalScrollBar()->value());
+        QCOMPARE(ours.cursorRect(), plain.cursorRect());
+        for (int line = topLine; line < topLine + 12; ++line) {
+            qsizetype position = 0;
+            for (int i = 0; i < line; ++i)
+                position = text.indexOf(QLatin1Char('\n'), position) + 1;
+            QTextCursor a(ours.document());
+            QTextCursor b(plain.document());
+            a.setPosition(int(position));
+            b.setPosition(int(position));
+            QCOMPARE(ours.cursorRect(a), plain.cursorRect(b));
+        }
+        if (!wrapping)
+            QCOMPARE(ours.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
     }
 
     void theScrollBarGoesLineByLine()

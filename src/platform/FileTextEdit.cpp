@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -87,15 +90,68 @@ bool mayRunRightToLeft(const char16_t *units, qsizetype length)
     return false;
 }
 
-bool standsAlone(const char16_t *units, qsizetype length)
+// Whether a line might not fit the editor's width, measured cheaply and erring towards
+// "might": a line that wraps stands alone, since the editor counts a paragraph's wrapped rows
+// for its scroll bar once the paragraph is shown, and each line's only once that line is.
+class WrapEstimate final
 {
-    return length > longLine || mayRunRightToLeft(units, length);
+public:
+    WrapEstimate(const QFont &font, qreal width, qreal tabWidth) : m_width(width), m_tabWidth(tabWidth)
+    {
+        const QFontMetricsF metrics(font);
+        for (int c = 0; c < 256; ++c) {
+            m_advance[c] = c < 0x20 || (c >= 0x7F && c < 0xA0) ? 0 : metrics.horizontalAdvance(QChar(c));
+            m_widest = std::max(m_widest, m_advance[c]);
+        }
+        m_widest = std::max({m_widest, metrics.maxWidth(), tabWidth});
+        for (int c = 0; c < 256; ++c) {
+            if (m_advance[c] == 0)
+                m_advance[c] = m_widest; // control characters are shown as the font may
+        }
+        m_advance['\t'] = tabWidth;
+    }
+
+    bool mayWrap(const char16_t *units, qsizetype length) const
+    {
+        if (qreal(length) * m_widest <= m_width)
+            return false;
+        qreal width = 0;
+        for (qsizetype i = 0; i < length; ++i) {
+            const char16_t c = units[i];
+            // Beyond Latin-1 (a wide or combined script, a fallback font): as wide as any.
+            width += c < 256 ? m_advance[c] : 2 * m_widest;
+            if (width > m_width)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    qreal m_width;
+    qreal m_tabWidth;
+    qreal m_widest = 0;
+    qreal m_advance[256] = {};
+};
+
+WrapEstimate wrapEstimateOf(const QPlainTextEdit *editor)
+{
+    // The width that the editor lays its lines out in, less a pixel for rounding; with no
+    // wrapping, nothing wraps.
+    qreal width = std::numeric_limits<qreal>::max();
+    if (editor->lineWrapMode() != QPlainTextEdit::NoWrap)
+        width = editor->viewport()->width() - 2 * editor->document()->documentMargin() - 1;
+    return WrapEstimate(editor->document()->defaultFont(), width, editor->tabStopDistance());
+}
+
+bool standsAlone(const char16_t *units, qsizetype length, const WrapEstimate &wrap)
+{
+    return length > longLine || mayRunRightToLeft(units, length) || wrap.mayWrap(units, length);
 }
 
 // Turns the text's '\n's into paragraph and line separators, in place, and gives the number
 // of lines of each paragraph. The last line break always ends a paragraph, so a text that
 // ends in a line break ends, as before, in an empty paragraph.
-std::vector<int> groupLines(QString &text, int linesPerParagraph)
+std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEstimate &wrap)
 {
     std::vector<int> linesOfParagraph;
     const qsizetype last = text.lastIndexOf(QLatin1Char('\n'));
@@ -114,7 +170,7 @@ std::vector<int> groupLines(QString &text, int linesPerParagraph)
     for (qsizetype i = 0; i <= last; ++i) {
         if (units[i] != u'\n')
             continue;
-        if (standsAlone(units + lineStart, i - lineStart)) {
+        if (standsAlone(units + lineStart, i - lineStart, wrap)) {
             if (lines > 0)
                 endParagraph(lineStart - 1);
             lines = 1;
@@ -131,10 +187,85 @@ std::vector<int> groupLines(QString &text, int linesPerParagraph)
     return linesOfParagraph;
 }
 
+// The editor's layout of its paragraphs, with the lines of a paragraph placed where they would
+// stand as paragraphs of a line each. The editor's own puts a paragraph's rows their height
+// apart, rounded up and less a negative leading, where a paragraph of its own takes its rows'
+// whole height; and when it scrolls a row of a paragraph to the top, it measures to the bottom
+// of the text of the row above, which falls short of the row's own top by that rounding. Lines
+// grouped into one paragraph therefore stood closer than lines in paragraphs of their own, and
+// scrolled a pixel short. Once a paragraph is laid out, each row is moved to where it would
+// stand, and a row before the start of a line sits by the rounding lower, so that its text
+// ends where the next line starts.
+class LineSpacedLayout final : public QPlainTextDocumentLayout
+{
+public:
+    explicit LineSpacedLayout(QTextDocument *document) : QPlainTextDocumentLayout(document) {}
+
+    QRectF blockBoundingRect(const QTextBlock &block) const override
+    {
+        const QRectF bounds = QPlainTextDocumentLayout::blockBoundingRect(block);
+        // Only a paragraph of several lines (its count is kept with it), freshly laid out.
+        if (block.userState() <= 1 || !placeAsLines(block))
+            return bounds;
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+
+private:
+    // The row after a row within one line, as the editor lays out a paragraph's rows.
+    static qreal rowAdvance(const QTextLine &row)
+    {
+        return row.height() + (row.leading() < 0 ? std::ceil(row.leading()) : 0);
+    }
+    static qreal rounding(const QTextLine &row) { return row.height() - row.naturalTextRect().height(); }
+
+    static bool placeAsLines(const QTextBlock &block)
+    {
+        QTextLayout *layout = block.layout();
+        const int rows = layout->lineCount();
+        if (rows <= 1)
+            return false;
+        const QTextLine first = layout->lineAt(0);
+        if (first.y() != 0)
+            return false; // placed already
+        for (int i = 1; i < rows; ++i) {
+            const QTextLine previous = layout->lineAt(i - 1);
+            if (layout->lineAt(i).y() != previous.y() + rowAdvance(previous))
+                return false; // placed already
+        }
+        if (rounding(first) == 0 && first.leading() >= 0)
+            return false; // whole-pixel rows: where the editor put them
+        const QString text = block.text();
+        const auto startsLine = [&](const QTextLine &row) {
+            const int start = row.textStart();
+            return start > 0 && text.at(start - 1) == QChar(lineSeparator);
+        };
+        qreal top = 0; // where the row stands as part of a paragraph a line
+        bool moved = false;
+        for (int i = 0; i < rows; ++i) {
+            QTextLine row = layout->lineAt(i);
+            if (i > 0) {
+                const QTextLine previous = layout->lineAt(i - 1);
+                top += startsLine(row) ? previous.height() : rowAdvance(previous);
+            }
+            const bool beforeLine = i + 1 < rows && startsLine(layout->lineAt(i + 1));
+            const qreal y = top + (beforeLine ? rounding(row) : 0);
+            if (row.y() != y) {
+                row.setPosition(QPointF(row.x(), y));
+                moved = true;
+            }
+        }
+        return moved;
+    }
+};
+
 } // namespace
 
 FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPerParagraph(s_defaultLinesPerParagraph)
 {
+    auto *lines = new QTextDocument(this);
+    lines->setDocumentLayout(new LineSpacedLayout(lines));
+    lines->setDefaultFont(font());
+    setDocument(lines);
     // What the user types takes the format of the character before it; a stand-in's mark
     // must not spread to it.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &FileTextEdit::dropStandInFormatAtCaret);
@@ -186,8 +317,12 @@ void FileTextEdit::setFileText(QString text)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The document's own setPlainText: the editor's would then give every character its
     // current format in a second pass over the whole text, a quarter of the time for nothing.
-    const std::vector<int> linesOfParagraph = groupLines(text, m_linesPerParagraph);
+    const std::vector<int> linesOfParagraph = groupLines(text, m_linesPerParagraph, wrapEstimateOf(this));
     QTextDocument *doc = document();
+    // Without a caret while the text goes in, as the editor's own setPlainText does: a caret
+    // would be carried to the end, and putting it back at the start would then lay out the
+    // paragraphs on the way there.
+    setTextCursor(QTextCursor());
     m_loading = true; // the lines of each paragraph are counted as they are grouped
     doc->setPlainText(text);
     m_loading = false;
@@ -673,6 +808,21 @@ void FileTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const QPoint at = event->position().toPoint();
+    // The second press of a double click comes as the double click alone. The editor's own
+    // handling of it ends the drag that its first press may have readied; it is given the
+    // press it stands for, at a caret without a selection, so that it is left as after one.
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection()) {
+        caret.clearSelection();
+        showSelection(caret, false);
+    }
+    {
+        const int vertical = verticalScrollBar()->value();
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
+                          Qt::LeftButton, event->buttons(), Qt::NoModifier, event->pointingDevice());
+        QPlainTextEdit::mousePressEvent(&press);
+        verticalScrollBar()->setValue(vertical);
+    }
     m_sinceDoubleClick.start();
     m_doubleClickAt = at;
     m_gestureUnit = wordAt(cursorForPosition(at).position());
@@ -703,11 +853,12 @@ void FileTextEdit::paintSelectedLineBreaks(const QRect &area)
     if (selections.isEmpty())
         return;
     QPainter painter(viewport());
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    // Paragraphs below the area are not asked for their geometry, which would lay them out.
+    qreal top = -std::numeric_limits<qreal>::max();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && top <= area.bottom(); block = block.next()) {
         const QRectF bounds = blockBoundingGeometry(block).translated(contentOffset());
-        if (bounds.top() > area.bottom())
-            break;
-        if (!block.isVisible() || bounds.bottom() < area.top())
+        top = bounds.bottom();
+        if (!block.isVisible() || bounds.bottom() < area.top() || bounds.top() > area.bottom())
             continue;
         const QString text = block.text();
         const QTextLayout *layout = block.layout();
@@ -722,7 +873,8 @@ void FileTextEdit::paintSelectedLineBreaks(const QRect &area)
                     break;
                 QRectF lineRect = line.naturalTextRect().translated(bounds.topLeft());
                 lineRect.setBottom(std::ceil(lineRect.bottom()));
-                painter.fillRect(QRectF(lineRect.right(), lineRect.top(), lineRect.height() / 4, lineRect.height()),
+                // As wide as for a paragraph break: a quarter of the row's whole height.
+                painter.fillRect(QRectF(lineRect.right(), lineRect.top(), line.height() / 4, lineRect.height()),
                                  selection.format.background());
                 break;
             }
