@@ -509,6 +509,60 @@ private Q_SLOTS:
             QCOMPARE(ours.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
     }
 
+    void aLongLineWrapsAsInAPlainEditor_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("without spaces") << QStringLiteral("data=") + QString(40000, QLatin1Char('x'));
+        QTest::newRow("of words") << QStringLiteral("list=") + QStringLiteral("alpha, beta; gamma ").repeated(2500);
+    }
+    void aLongLineWrapsAsInAPlainEditor()
+    {
+        QFETCH(QString, line);
+        const QString text = QStringLiteral("[s]\n") + line + QStringLiteral("\nk=v\n");
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        platform::FileTextEdit ours;
+        QPlainTextEdit plain;
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
+            editor->setFont(font);
+            editor->resize(360, 260);
+            editor->show();
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+        }
+        ours.setFileText(text);
+        plain.setPlainText(text);
+        const auto sameRows = [&] {
+            for (int at : {4, 5, 1000, 17000, 20005, int(line.size()) / 2, int(line.size()) + 4}) {
+                QTextCursor a(ours.document());
+                QTextCursor b(plain.document());
+                a.setPosition(at);
+                b.setPosition(at);
+                ours.setTextCursor(a);
+                plain.setTextCursor(b);
+                QCoreApplication::processEvents();
+                if (ours.cursorRect() != plain.cursorRect() ||
+                    ours.verticalScrollBar()->value() != plain.verticalScrollBar()->value()) {
+                    qWarning() << at << ours.cursorRect() << plain.cursorRect();
+                    return false;
+                }
+            }
+            return ours.verticalScrollBar()->maximum() == plain.verticalScrollBar()->maximum();
+        };
+        QVERIFY(sameRows());
+        // Typed into, it is laid out anew, as the editor's own is. (A line with a run of many
+        // thousand characters without a space is broken anywhere, as Qt's own layout breaks
+        // such a run, but then also between its words, where Qt's would break at them: that
+        // layout takes minutes over such a run.)
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
+            QTextCursor middle(editor->document());
+            middle.setPosition(12000);
+            editor->setTextCursor(middle);
+            editor->insertPlainText(QStringLiteral("typed"));
+        }
+        QCOMPARE(ours.shownText(), plain.toPlainText());
+        QVERIFY(sameRows());
+    }
+
     void theScrollBarGoesLineByLine()
     {
         TEditForm *doc = openLines(3000);

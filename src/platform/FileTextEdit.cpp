@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -203,6 +204,8 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock &block) const override
     {
+        if (block.isValid() && block.length() > longParagraph && block.layout()->lineCount() == 0)
+            const_cast<LineSpacedLayout *>(this)->layOutLongParagraph(block);
         const QRectF bounds = QPlainTextDocumentLayout::blockBoundingRect(block);
         // Only a paragraph of several lines (its count is kept with it), freshly laid out.
         if (block.userState() <= 1 || !placeAsLines(block))
@@ -210,7 +213,74 @@ public:
         return QPlainTextDocumentLayout::blockBoundingRect(block);
     }
 
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override
+    {
+        // An edit within one long paragraph: the editor's own layout would lay it out again at
+        // once, in its own way; it is laid out anew when next shown instead.
+        QTextDocument *doc = document();
+        const QTextBlock block = doc->findBlock(from);
+        if (doc->blockCount() == m_blockCount && block.length() > longParagraph &&
+            doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1)) == block) {
+            QTextBlock(block).clearLayout();
+            Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
+            return;
+        }
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+        m_blockCount = doc->blockCount();
+    }
+
 private:
+    // A paragraph this long is laid out here. Qt's layout, wrapping at word boundaries and
+    // else anywhere, looks for a word's end to the end of the paragraph for every row of a
+    // run without spaces: a line of a million such characters took a quarter of a minute, and
+    // as long again for every key typed into it. Where such a run is long, rows are broken
+    // anywhere, which is what Qt's layout comes to there, in a time that grows with the text.
+    // And the layout keeps what it measured: without it every blink of the caret in the
+    // paragraph measured the whole text again.
+    static constexpr int longParagraph = 16384;
+
+    static bool hasLongRunWithoutSpace(const QString &text)
+    {
+        qsizetype run = 0;
+        for (const QChar c : text) {
+            run = c.isSpace() ? 0 : run + 1;
+            if (run >= longParagraph)
+                return true;
+        }
+        return false;
+    }
+
+    void layOutLongParagraph(const QTextBlock &block)
+    {
+        QTextDocument *doc = document();
+        QTextLayout *layout = block.layout();
+        QTextOption option = doc->defaultTextOption();
+        if (option.wrapMode() != QTextOption::NoWrap && hasLongRunWithoutSpace(block.text()))
+            option.setWrapMode(QTextOption::WrapAnywhere);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        const qreal margin = doc->documentMargin();
+        // The width the editor gave its layout (its frame is as wide, as lines wrap).
+        const qreal given = frameBoundingRect(doc->rootFrame()).width();
+        const qreal width = (given > 0 ? given : qreal(INT_MAX)) - 2 * margin;
+        qreal height = 0;
+        layout->beginLayout();
+        for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
+            row.setLeadingIncluded(true);
+            row.setLineWidth(width);
+            row.setPosition(QPointF(margin, height));
+            height += row.height() + (row.leading() < 0 ? std::ceil(row.leading()) : 0);
+        }
+        layout->endLayout();
+        const int lines = doc->lineCount();
+        QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
+        if (doc->lineCount() != lines)
+            Q_EMIT documentSizeChanged(documentSize());
+    }
+
+    int m_blockCount = 1;
+
     // The row after a row within one line, as the editor lays out a paragraph's rows.
     static qreal rowAdvance(const QTextLine &row)
     {
