@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QRect>
 #include <QStyleHints>
 #include <QWheelEvent>
 #include <QWidget>
@@ -13,6 +14,32 @@
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
                                       Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
                                       Qt::KeyboardModifiers mods, int timestamp);
+
+// Qt's window-system entries for drags, which its platform plugins call, declared as Qt
+// declares them (its private headers are not installed). The answers are returned in memory
+// of their layout: whether accepted, the action, and for a move the rectangle it holds for.
+namespace input::answers {
+struct Drop
+{
+    bool accepted;
+    Qt::DropAction action;
+};
+struct Drag : Drop
+{
+    QRect answerRect;
+};
+} // namespace input::answers
+
+class QWindowSystemInterface
+{
+public:
+    Q_GUI_EXPORT static input::answers::Drag handleDrag(QWindow *window, const QMimeData *dropData, const QPoint &p,
+                                                        Qt::DropActions supportedActions, Qt::MouseButtons buttons,
+                                                        Qt::KeyboardModifiers modifiers);
+    Q_GUI_EXPORT static input::answers::Drop handleDrop(QWindow *window, const QMimeData *dropData, const QPoint &p,
+                                                        Qt::DropActions supportedActions, Qt::MouseButtons buttons,
+                                                        Qt::KeyboardModifiers modifiers);
+};
 
 namespace input {
 namespace {
@@ -123,14 +150,40 @@ void doubleClick(QWidget *widget)
     doubleClick(widget, centre(widget));
 }
 
+void pause()
+{
+    advance(pastDoubleClick());
+}
+
 void wheel(QWidget *widget, QPoint at, int angleDelta)
 {
+    wheel(widget, at, angleDelta, Qt::NoModifier);
+}
+
+void wheel(QWidget *widget, QPoint at, int angleDelta, Qt::KeyboardModifiers modifiers)
+{
     const Target t = targetOf(widget, at);
-    QWheelEvent event(t.local, t.global, QPoint(), QPoint(0, angleDelta), s_buttons, Qt::NoModifier, Qt::NoScrollPhase,
+    QWheelEvent event(t.local, t.global, QPoint(), QPoint(0, angleDelta), s_buttons, modifiers, Qt::NoScrollPhase,
                       false);
     event.setTimestamp(quint64(advance(5)));
     QCoreApplication::sendEvent(t.window, &event);
     QCoreApplication::processEvents();
+}
+
+bool drop(QWidget *widget, QPoint at, const QMimeData *data, Qt::DropActions actions, Qt::KeyboardModifiers modifiers)
+{
+    const Target t = targetOf(widget, at);
+    if (!t.window)
+        return false;
+    const QPoint local = t.local.toPoint();
+    QWindowSystemInterface::handleDrag(t.window, data, local, actions, s_buttons, modifiers);
+    QCoreApplication::processEvents();
+    if (!t.window)
+        return false;
+    const answers::Drop answer =
+        QWindowSystemInterface::handleDrop(t.window, data, local, actions, s_buttons, modifiers);
+    QCoreApplication::processEvents();
+    return answer.accepted;
 }
 
 void key(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers)

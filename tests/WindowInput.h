@@ -7,6 +7,7 @@
 #include <QString>
 #include <Qt>
 
+class QMimeData;
 class QWidget;
 
 namespace input {
@@ -28,8 +29,18 @@ QPoint centre(QWidget *widget);
 void click(QWidget *widget);
 void doubleClick(QWidget *widget);
 
+// Lets the double-click interval pass on the input's clock: the next press starts anew.
+void pause();
+
 // One step of a mouse wheel (120 units of angle, positive: away from the user).
 void wheel(QWidget *widget, QPoint at, int angleDelta);
+void wheel(QWidget *widget, QPoint at, int angleDelta, Qt::KeyboardModifiers modifiers);
+
+// A drag carrying data enters the window over the point and is dropped there, as the window
+// system reports a drag that another program runs, the mouse buttons held as they are.
+// Returns whether the drop was accepted.
+bool drop(QWidget *widget, QPoint at, const QMimeData *data, Qt::DropActions actions,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Key presses and releases to the window that holds the widget; Qt gives them to its focus
 // widget. type() takes Latin-1 text only.

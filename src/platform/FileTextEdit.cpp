@@ -332,8 +332,12 @@ private:
 
 FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPerParagraph(s_defaultLinesPerParagraph)
 {
+    // The document is set up as the editor sets up its own: laid out for the viewport's
+    // fonts, and not before the editor gives it a width.
     auto *lines = new QTextDocument(this);
     lines->setDocumentLayout(new LineSpacedLayout(lines));
+    lines->setTextWidth(-1);
+    lines->documentLayout()->setPaintDevice(viewport());
     lines->setDefaultFont(font());
     setDocument(lines);
     // What the user types takes the format of the character before it; a stand-in's mark
@@ -762,7 +766,7 @@ void FileTextEdit::offerAsWindowSystemSelection() const
 
 void FileTextEdit::extendByWords(int position, qreal mouseX)
 {
-    const QTextCursor &word = m_gestureUnit;
+    const QTextCursor &word = m_wordUnit;
     if (position >= word.selectionStart() && position <= word.selectionEnd()) {
         showSelection(word, false);
         return;
@@ -794,7 +798,7 @@ void FileTextEdit::extendByWords(int position, qreal mouseX)
 
 void FileTextEdit::extendByLines(int position)
 {
-    const QTextCursor &line = m_gestureUnit;
+    const QTextCursor &line = m_lineUnit;
     if (position >= line.selectionStart() && position <= line.selectionEnd()) {
         showSelection(line, false);
         return;
@@ -812,12 +816,17 @@ void FileTextEdit::extendByLines(int position)
     offerAsWindowSystemSelection();
 }
 
-void FileTextEdit::extendGesture(int position, qreal mouseX)
+bool FileTextEdit::extendGesture(int position, qreal mouseX)
 {
-    if (m_gesture == Gesture::Words)
-        extendByWords(position, mouseX);
-    else if (m_gesture == Gesture::Lines)
+    // The line of a triple click first, then the word of a double click, while they hold
+    // text: an edit may have taken it.
+    if (m_lineUnit.hasSelection())
         extendByLines(position);
+    else if (m_wordUnit.hasSelection())
+        extendByWords(position, mouseX);
+    else
+        return false;
+    return true;
 }
 
 // The editor's own double and triple clicks select words and paragraphs, and extend by them,
@@ -834,22 +843,37 @@ void FileTextEdit::mousePressEvent(QMouseEvent *event)
     if (m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
         (at - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
         m_sinceDoubleClick.invalidate();
-        m_gestureUnit = lineWithBreakAt(textCursor().position());
-        m_gesture = Gesture::Lines;
+        const int caret = textCursor().position(); // where the double click left it
+        settleOwnMouse(event);
+        m_lineUnit = lineWithBreakAt(caret);
         m_gesturePressed = true;
-        showSelection(m_gestureUnit, true);
+        showSelection(m_lineUnit, true);
         event->accept();
         return;
     }
     m_sinceDoubleClick.invalidate();
-    if (event->modifiers() == Qt::ShiftModifier && m_gesture != Gesture::None) {
-        extendGesture(cursorForPosition(at).position(), event->position().x());
+    if (event->modifiers() == Qt::ShiftModifier && (m_lineUnit.hasSelection() || m_wordUnit.hasSelection())) {
+        const int anchor = textCursor().anchor();
+        settleOwnMouse(event);
+        if (!extendGesture(cursorForPosition(at).position(), event->position().x())) {
+            QTextCursor back = textCursor();
+            back.setPosition(anchor);
+            showSelection(back, false);
+        }
         ensureCursorVisible();
         m_gesturePressed = true;
         event->accept();
         return;
     }
-    m_gesture = Gesture::None;
+    // A press on the selection may start a drag, and leaves the word and the line as they
+    // were, as the editor's own leaves them for a Shift+click later; any other press ends them.
+    m_gesturePressed = false;
+    const QTextCursor selection = textCursor();
+    const int pressed = cursorForPosition(at).position();
+    if (!(selection.hasSelection() && pressed >= selection.selectionStart() && pressed <= selection.selectionEnd())) {
+        m_wordUnit = QTextCursor();
+        m_lineUnit = QTextCursor();
+    }
     QPlainTextEdit::mousePressEvent(event);
 }
 
@@ -858,7 +882,7 @@ void FileTextEdit::mouseMoveEvent(QMouseEvent *event)
     // The editor's own handling scrolls while the mouse is outside; what it selects is then
     // put right.
     QPlainTextEdit::mouseMoveEvent(event);
-    if (m_gesture != Gesture::None && (event->buttons() & Qt::LeftButton))
+    if (m_gesturePressed && (event->buttons() & Qt::LeftButton))
         extendGesture(cursorForPosition(event->position().toPoint()).position(), event->position().x());
 }
 
@@ -871,6 +895,27 @@ void FileTextEdit::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+void FileTextEdit::settleOwnMouse(const QMouseEvent *event)
+{
+    // A press that the editor's own handling does not see leaves it as it was: a drag that an
+    // earlier press on the selection readied would start, or end in a click, at the release.
+    // It is given a click where the press is, at a caret without a selection, and is then as
+    // after any click.
+    QTextCursor caret = textCursor();
+    if (caret.hasSelection()) {
+        caret.clearSelection();
+        showSelection(caret, false);
+    }
+    const int vertical = verticalScrollBar()->value();
+    QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
+                      Qt::LeftButton, event->buttons() | Qt::LeftButton, Qt::NoModifier, event->pointingDevice());
+    QPlainTextEdit::mousePressEvent(&press);
+    QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(), event->globalPosition(),
+                        Qt::LeftButton, event->buttons() & ~Qt::LeftButton, Qt::NoModifier, event->pointingDevice());
+    QPlainTextEdit::mouseReleaseEvent(&release);
+    verticalScrollBar()->setValue(vertical);
+}
+
 void FileTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
@@ -878,27 +923,14 @@ void FileTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    // The second press of a double click comes as the double click alone. The editor's own
-    // handling of it ends the drag that its first press may have readied; it is given the
-    // press it stands for, at a caret without a selection, so that it is left as after one.
-    QTextCursor caret = textCursor();
-    if (caret.hasSelection()) {
-        caret.clearSelection();
-        showSelection(caret, false);
-    }
-    {
-        const int vertical = verticalScrollBar()->value();
-        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
-                          Qt::LeftButton, event->buttons(), Qt::NoModifier, event->pointingDevice());
-        QPlainTextEdit::mousePressEvent(&press);
-        verticalScrollBar()->setValue(vertical);
-    }
+    // The second press of a double click comes as the double click alone.
+    settleOwnMouse(event);
     m_sinceDoubleClick.start();
     m_doubleClickAt = at;
-    m_gestureUnit = wordAt(cursorForPosition(at).position());
-    // Without a word, a drag goes on by characters, as the editor's own.
-    m_gesture = m_gestureUnit.hasSelection() ? Gesture::Words : Gesture::None;
-    showSelection(m_gestureUnit, false);
+    // Without a word, a drag after it selects nothing, as after the editor's own.
+    m_wordUnit = wordAt(cursorForPosition(at).position());
+    m_gesturePressed = true;
+    showSelection(m_wordUnit, false);
     offerAsWindowSystemSelection();
     event->accept();
 }
@@ -943,9 +975,22 @@ void FileTextEdit::paintSelectedLineBreaks(const QRect &area)
                     break;
                 QRectF lineRect = line.naturalTextRect().translated(bounds.topLeft());
                 lineRect.setBottom(std::ceil(lineRect.bottom()));
-                // As wide as for a paragraph break: a quarter of the row's whole height.
-                painter.fillRect(QRectF(lineRect.right(), lineRect.top(), line.height() / 4, lineRect.height()),
-                                 selection.format.background());
+                // As wide as for a paragraph break: a quarter of the row's whole height. The
+                // line is drawn again within it as selected text, as the edge of its last
+                // glyph is where the highlight runs on past a paragraph's end.
+                const QRectF after(lineRect.right(), lineRect.top(), line.height() / 4, lineRect.height());
+                const int start = std::max(selection.cursor.selectionStart() - block.position(), line.textStart());
+                QTextLayout::FormatRange selected;
+                selected.start = start;
+                selected.length = int(at) + 1 - start;
+                selected.format = selection.format;
+                painter.fillRect(after, selection.format.background());
+                QRectF redrawn = after;
+                redrawn.setLeft(std::floor(after.left())); // the pixel the text's edge falls in
+                painter.save();
+                painter.setClipRect(redrawn);
+                layout->draw(&painter, bounds.topLeft(), {selected}, redrawn);
+                painter.restore();
                 break;
             }
         }
@@ -976,8 +1021,10 @@ void FileTextEdit::insertFromMimeData(const QMimeData *source)
     // when the paragraph's layout does not yet know of the new text: it must not be asked then.
     QTextCursor cursor = textCursor();
     insertWithStandIns(cursor, source->text());
-    if (!m_dropping)
-        ensureCursorVisible();
+    if (m_dropping)
+        m_droppedText = true;
+    else
+        setTextCursor(cursor); // the caret remembers where it stands for Up and Down
 }
 
 void FileTextEdit::insertWithStandIns(QTextCursor &cursor, const QString &text)
@@ -1010,8 +1057,17 @@ void FileTextEdit::insertWithStandIns(QTextCursor &cursor, const QString &text)
 void FileTextEdit::dropEvent(QDropEvent *event)
 {
     m_dropping = true;
+    m_droppedText = false;
     QPlainTextEdit::dropEvent(event);
     m_dropping = false;
+    if (m_droppedText) {
+        // The caret remembers where it stands for Up and Down once set where the text went.
+        QTextCursor caret = textCursor();
+        const int position = caret.position();
+        caret.setPosition(caret.anchor());
+        caret.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(caret);
+    }
 }
 
 } // namespace platform

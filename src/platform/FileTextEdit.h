@@ -97,23 +97,24 @@ private:
     void insertWithStandIns(QTextCursor &cursor, const QString &text);
 
     // Words and lines, selected by a double or a triple click and extended by the mouse.
-    enum class Gesture { None, Words, Lines };
     std::unique_ptr<LineAlone> lineAlone(int position) const;
     QTextCursor wordAt(int position) const;
     QTextCursor lineWithBreakAt(int position) const;
     void showSelection(const QTextCursor &selection, bool scroll);
     void offerAsWindowSystemSelection() const;
-    void extendGesture(int position, qreal mouseX);
+    bool extendGesture(int position, qreal mouseX);
+    void settleOwnMouse(const QMouseEvent *event);
     void extendByWords(int position, qreal mouseX);
     void extendByLines(int position);
     void paintSelectedLineBreaks(const QRect &area);
 
     int m_linesPerParagraph;
-    Gesture m_gesture = Gesture::None;
-    QTextCursor m_gestureUnit;
-    bool m_gesturePressed = false;
+    QTextCursor m_wordUnit;        // the word a double click selected, while it holds text
+    QTextCursor m_lineUnit;        // the line a triple click selected, likewise
+    bool m_gesturePressed = false; // the button went down on a gesture of the editor's own
     bool m_holdsStandIns = false;
     bool m_dropping = false;
+    bool m_droppedText = false;
     bool m_loading = false;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
