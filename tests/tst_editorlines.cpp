@@ -4,6 +4,7 @@
 #include "WindowInput.h"
 #include "platform/FileTextEdit.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -561,6 +562,46 @@ private Q_SLOTS:
         }
         QCOMPARE(ours.shownText(), plain.toPlainText());
         QVERIFY(sameRows());
+    }
+
+    void aScreenReaderReadsTheTextAsInAPlainEditor()
+    {
+        // Lines of words and sentences, one that wraps, an empty one, side by side with the
+        // editor's own with a paragraph a line; compared at every position.
+        const QString text = QStringLiteral("[section one]\nkey=first value. Second sentence here\n\n"
+                                            "words at the start\nlong=") +
+                             QStringLiteral("many words to wrap ").repeated(12) + QStringLiteral("\nlast line\n");
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        platform::FileTextEdit ours;
+        QPlainTextEdit plain;
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
+            editor->setFont(font);
+            editor->resize(360, 260);
+            editor->show();
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+        }
+        ours.setFileText(text);
+        plain.setPlainText(text);
+        QAccessibleTextInterface *a = QAccessible::queryAccessibleInterface(&ours)->textInterface();
+        QAccessibleTextInterface *b = QAccessible::queryAccessibleInterface(&plain)->textInterface();
+        QVERIFY(a && b);
+        QCOMPARE(a->characterCount(), b->characterCount());
+        QCOMPARE(a->text(0, a->characterCount()), text);
+        QCOMPARE(a->text(0, a->characterCount()), b->text(0, b->characterCount()));
+        for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                    QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {
+            for (int at = 0; at < a->characterCount(); ++at) {
+                int startA = 0, endA = 0, startB = 0, endB = 0;
+                const QString inA = a->textAtOffset(at, boundary, &startA, &endA);
+                const QString inB = b->textAtOffset(at, boundary, &startB, &endB);
+                if (startA != startB || endA != endB || inA != inB) {
+                    qWarning() << "boundary" << boundary << "at" << at << inA << startA << endA << inB << startB
+                               << endB;
+                    QFAIL("a boundary differs");
+                }
+            }
+        }
     }
 
     void theScrollBarGoesLineByLine()

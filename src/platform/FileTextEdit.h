@@ -1,6 +1,7 @@
 // FileTextEdit: a plain-text editor for a text file's lines, the file's text given back exactly.
 #pragma once
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPoint>
@@ -8,6 +9,7 @@
 #include <QTextCursor>
 
 #include <memory>
+#include <utility>
 
 #include <vector>
 
@@ -54,11 +56,16 @@ public:
     // The text as the editor shows it: '\n' per line break, the stand-ins as they stand.
     // Position for position the editor's.
     QString shownText() const;
+    // The part [from, to) of shownText(), without making the rest.
+    QString shownText(int from, int to) const { return lineBrokenText(StandIns, from, to); }
     // The number of positions of the text, one for each line break.
     int textLength() const;
     // The first match of needle, case ignored, lying wholly within [start, start + length) of
     // shownText(), or -1.
     int find(const QString &needle, int start, int length) const;
+    // Where the character, word, sentence, row, line or whole text that holds a position
+    // starts and ends, as a screen reader asks.
+    std::pair<int, int> boundaries(int position, QAccessible::TextBoundaryType boundary) const;
     // A copy of the text for printing: a paragraph per line, without the editor's formats.
     QString printableText() const { return shownText(); }
 
