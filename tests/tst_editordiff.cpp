@@ -1140,6 +1140,8 @@ private Q_SLOTS:
         const QString five = fixtures().front().text;
         QTest::newRow("a Shift+click after a click on a triple click's lines")
             << five << QStringLiteral("tdrag @111,244 @308,10; click @77,88; shiftclick @58,107");
+        QTest::newRow("a Shift+click after a double click at the end")
+            << hundred << QStringLiteral("key Ctrl+End; dclick @227,53; shiftclick @333,168");
         QTest::newRow("a key after two drops")
             << forty << QStringLiteral("dnd sel @157,180; dnd sel @71,146; key Down");
         QTest::newRow("a double click past a line's end over a selection")

@@ -964,21 +964,21 @@ void FileTextEdit::offerAsWindowSystemSelection() const
         clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
 }
 
-void FileTextEdit::extendByWords(int position, qreal mouseX)
+bool FileTextEdit::extendByWords(int position, qreal mouseX)
 {
     const QTextCursor &word = m_wordUnit;
     if (position >= word.selectionStart() && position <= word.selectionEnd()) {
         showSelection(word, false);
-        return;
+        return true;
     }
     // Only over a word does the selection take it in, to the end nearer the mouse.
     const std::unique_ptr<LineAlone> line = lineAlone(position);
     QTextCursor alone = line->at(position);
     if (!alone.movePosition(QTextCursor::StartOfWord))
-        return;
+        return false;
     const int wordStart = line->inDocument(alone.position());
     if (!alone.movePosition(QTextCursor::EndOfWord))
-        return;
+        return false;
     const int wordEnd = line->inDocument(alone.position());
     QTextCursor at(document());
     at.setPosition(wordStart);
@@ -986,14 +986,15 @@ void FileTextEdit::extendByWords(int position, qreal mouseX)
     at.setPosition(wordEnd);
     const QRect endRect = cursorRect(at);
     if (wordEnd == wordStart || startRect.top() != endRect.top())
-        return;
+        return false;
     if (mouseX < startRect.x() || mouseX > endRect.x())
-        return;
+        return false;
     QTextCursor selection(document());
     selection.setPosition(position < word.position() ? word.selectionEnd() : word.selectionStart());
     selection.setPosition(mouseX - startRect.x() < endRect.x() - mouseX ? wordStart : wordEnd, QTextCursor::KeepAnchor);
     showSelection(selection, false);
     offerAsWindowSystemSelection();
+    return true;
 }
 
 void FileTextEdit::extendByLines(int position)
@@ -1019,14 +1020,12 @@ void FileTextEdit::extendByLines(int position)
 bool FileTextEdit::extendGesture(int position, qreal mouseX)
 {
     // The line of a triple click first, then the word of a double click, while they hold
-    // text: an edit may have taken it.
-    if (m_lineUnit.hasSelection())
+    // text: an edit may have taken it. Away from a word, a selection by words stays.
+    if (m_lineUnit.hasSelection()) {
         extendByLines(position);
-    else if (m_wordUnit.hasSelection())
-        extendByWords(position, mouseX);
-    else
-        return false;
-    return true;
+        return true;
+    }
+    return m_wordUnit.hasSelection() && extendByWords(position, mouseX);
 }
 
 // The editor's own double and triple clicks select words and paragraphs, and extend by them,
@@ -1044,8 +1043,16 @@ void FileTextEdit::mousePressEvent(QMouseEvent *event)
         (at - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
         m_sinceDoubleClick.invalidate();
         const int caret = textCursor().position(); // where the double click left it
-        settleOwnMouse(event);
         m_lineUnit = lineWithBreakAt(caret);
+        if (!m_lineUnit.hasSelection()) {
+            // An empty last line: nothing to select, and the drag goes by characters, as the
+            // editor's own goes on from this press.
+            settleOwnMouse(event, KeepPressed);
+            m_gesturePressed = false;
+            event->accept();
+            return;
+        }
+        settleOwnMouse(event);
         m_gesturePressed = true;
         showSelection(m_lineUnit, true);
         event->accept();
@@ -1053,13 +1060,11 @@ void FileTextEdit::mousePressEvent(QMouseEvent *event)
     }
     m_sinceDoubleClick.invalidate();
     if (event->modifiers() == Qt::ShiftModifier && (m_lineUnit.hasSelection() || m_wordUnit.hasSelection())) {
-        const int anchor = textCursor().anchor();
+        const QTextCursor before = textCursor();
+        const int reached = cursorForPosition(at).position(); // before anything scrolls
         settleOwnMouse(event);
-        if (!extendGesture(cursorForPosition(at).position(), event->position().x())) {
-            QTextCursor back = textCursor();
-            back.setPosition(anchor);
-            showSelection(back, false);
-        }
+        if (!extendGesture(reached, event->position().x()))
+            showSelection(before, false);
         ensureCursorVisible();
         m_gesturePressed = true;
         event->accept();
@@ -1095,7 +1100,7 @@ void FileTextEdit::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-void FileTextEdit::settleOwnMouse(const QMouseEvent *event)
+void FileTextEdit::settleOwnMouse(const QMouseEvent *event, Release release)
 {
     // A press that the editor's own handling does not see leaves it as it was: a drag that an
     // earlier press on the selection readied would start, or end in a click, at the release.
@@ -1110,9 +1115,11 @@ void FileTextEdit::settleOwnMouse(const QMouseEvent *event)
     QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(), event->globalPosition(),
                       Qt::LeftButton, event->buttons() | Qt::LeftButton, Qt::NoModifier, event->pointingDevice());
     QPlainTextEdit::mousePressEvent(&press);
-    QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->scenePosition(), event->globalPosition(),
-                        Qt::LeftButton, event->buttons() & ~Qt::LeftButton, Qt::NoModifier, event->pointingDevice());
-    QPlainTextEdit::mouseReleaseEvent(&release);
+    if (release == ReleaseAgain) {
+        QMouseEvent up(QEvent::MouseButtonRelease, event->position(), event->scenePosition(), event->globalPosition(),
+                       Qt::LeftButton, event->buttons() & ~Qt::LeftButton, Qt::NoModifier, event->pointingDevice());
+        QPlainTextEdit::mouseReleaseEvent(&up);
+    }
     verticalScrollBar()->setValue(vertical);
 }
 
@@ -1124,11 +1131,12 @@ void FileTextEdit::mouseDoubleClickEvent(QMouseEvent *event)
     }
     const QPoint at = event->position().toPoint();
     // The second press of a double click comes as the double click alone.
+    const int clicked = cursorForPosition(at).position(); // before anything scrolls
     settleOwnMouse(event);
     m_sinceDoubleClick.start();
     m_doubleClickAt = at;
     // Without a word, a drag after it selects nothing, as after the editor's own.
-    m_wordUnit = wordAt(cursorForPosition(at).position());
+    m_wordUnit = wordAt(clicked);
     m_gesturePressed = true;
     showSelection(m_wordUnit, false);
     offerAsWindowSystemSelection();

@@ -110,8 +110,9 @@ private:
     void showSelection(const QTextCursor &selection, bool scroll);
     void offerAsWindowSystemSelection() const;
     bool extendGesture(int position, qreal mouseX);
-    void settleOwnMouse(const QMouseEvent *event);
-    void extendByWords(int position, qreal mouseX);
+    enum Release { ReleaseAgain, KeepPressed };
+    void settleOwnMouse(const QMouseEvent *event, Release release = ReleaseAgain);
+    bool extendByWords(int position, qreal mouseX);
     void extendByLines(int position);
     void paintSelectedLineBreaks(const QRect &area);
 
