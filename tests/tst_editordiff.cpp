@@ -514,7 +514,10 @@ std::optional<Difference> compare(const Seen &ours, const Seen &plain, bool pixe
         };
         return Difference{QStringLiteral("scroll bar"), bar(ours), bar(plain)};
     }
-    if (ours.caretRect != plain.caretRect)
+    // A caret out of view has the rectangle Qt estimates from the paragraphs between, which
+    // are not the same paragraphs: only one in view is compared.
+    const auto inView = [](const Seen &seen) { return seen.pixels.rect().intersects(seen.caretRect); };
+    if (ours.caretRect != plain.caretRect && (inView(ours) || inView(plain)))
         return Difference{QStringLiteral("caret rectangle"), rectText(ours.caretRect), rectText(plain.caretRect)};
     if (ours.undo != plain.undo || ours.redo != plain.redo) {
         auto ur = [](const Seen &s) {

@@ -1183,20 +1183,28 @@ void FileTextEdit::paintSelectedLineBreaks(const QRect &area)
                     break;
                 QRectF lineRect = line.naturalTextRect().translated(bounds.topLeft());
                 lineRect.setBottom(std::ceil(lineRect.bottom()));
-                // As wide as for a paragraph break: a quarter of the row's whole height. The
-                // line is drawn again within it as selected text, as the edge of its last
-                // glyph is where the highlight runs on past a paragraph's end.
-                const QRectF after(lineRect.right(), lineRect.top(), line.height() / 4, lineRect.height());
+                // The spaces the line ends in, where selected, and past them a highlight as wide
+                // as for a paragraph break: a quarter of the row's whole height. The line is
+                // drawn again within it as selected text, as the edge of its last glyph is
+                // where the highlight runs on past a paragraph's end.
                 const int start = std::max(selection.cursor.selectionStart() - block.position(), line.textStart());
+                const qreal textEnd = bounds.left() + line.cursorToX(int(at));
+                const qreal from = std::max(lineRect.right(), bounds.left() + line.cursorToX(start));
+                const QRectF after(from, lineRect.top(), textEnd + line.height() / 4 - from, lineRect.height());
                 QTextLayout::FormatRange selected;
                 selected.start = start;
                 selected.length = int(at) + 1 - start;
                 selected.format = selection.format;
-                painter.fillRect(after, selection.format.background());
+                if (start >= int(at)) {
+                    painter.fillRect(after, selection.format.background()); // the break alone
+                    break;
+                }
                 QRectF redrawn = after;
-                redrawn.setLeft(std::floor(after.left())); // the pixel the text's edge falls in
+                if (from == lineRect.right())
+                    redrawn.setLeft(std::floor(from)); // the pixel the text's edge falls in
                 painter.save();
                 painter.setClipRect(redrawn);
+                painter.fillRect(redrawn, selection.format.background());
                 layout->draw(&painter, bounds.topLeft(), {selected}, redrawn);
                 painter.restore();
                 break;
