@@ -100,7 +100,7 @@ bool mayRunRightToLeft(const char16_t *units, qsizetype length)
 class WrapEstimate final
 {
 public:
-    WrapEstimate(const QFont &font, qreal width, qreal tabWidth) : m_width(width), m_tabWidth(tabWidth)
+    WrapEstimate(const QFont &font, qreal width, qreal tabWidth) : m_width(width)
     {
         const QFontMetricsF metrics(font);
         for (int c = 0; c < 256; ++c) {
@@ -112,7 +112,7 @@ public:
             if (m_advance[c] == 0)
                 m_advance[c] = m_widest; // control characters are shown as the font may
         }
-        m_advance['\t'] = tabWidth;
+        m_advance[int('\t')] = tabWidth;
     }
 
     bool mayWrap(const char16_t *units, qsizetype length) const
@@ -132,7 +132,6 @@ public:
 
 private:
     qreal m_width;
-    qreal m_tabWidth;
     qreal m_widest = 0;
     qreal m_advance[256] = {};
 };
