@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -37,10 +38,12 @@ public:
     using TKolvaneAboutBox::TKolvaneAboutBox;
 
 protected:
-    void Fill(TAboutBox &) override { throw std::runtime_error("cannot fill"); }
+    void Fill(AboutBoxDialog &) override { throw std::runtime_error("cannot fill"); }
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(AboutBoxDialogFactory)
 
 class AboutTest : public QObject
 {
@@ -84,6 +87,7 @@ private Q_SLOTS:
         QFETCH(int, how);
         QFETCH(bool, result);
         TKolvaneAboutBox about(nullptr);
+        about.setDialogFactory(makeAboutBox);
         about.ProductName = QStringLiteral("Product");
         Shown shown;
         whenShown(&shown, [how](TAboutBox *d) {
@@ -103,6 +107,7 @@ private Q_SLOTS:
     void anEmptyProductNameTakesTheApplicationsTitleAndKeepsIt()
     {
         TKolvaneAboutBox about(nullptr);
+        about.setDialogFactory(makeAboutBox);
         Shown shown;
         whenShown(&shown, [](TAboutBox *d) { d->OKButton->click(); });
         QVERIFY(about.Execute());
@@ -112,9 +117,25 @@ private Q_SLOTS:
         QCOMPARE(about.ProductName, QStringLiteral("Quenvar"));
     }
 
-    void anErrorWhileFillingGivesFalseWithNothingShown()
+    void anErrorOrNoDialogGivesFalseWithNothingShown_data()
     {
-        FailingAboutBox about(nullptr);
+        QTest::addColumn<bool>("fillingFails");
+        QTest::addColumn<AboutBoxDialogFactory>("factory");
+        const AboutBoxDialogFactory failing = [](QWidget *) -> std::unique_ptr<AboutBoxDialog> {
+            throw std::runtime_error("cannot make the dialog");
+        };
+        QTest::newRow("filling the dialog fails") << true << AboutBoxDialogFactory(makeAboutBox);
+        QTest::newRow("making the dialog fails") << false << failing;
+        QTest::newRow("no dialog factory") << false << AboutBoxDialogFactory();
+    }
+
+    void anErrorOrNoDialogGivesFalseWithNothingShown()
+    {
+        QFETCH(bool, fillingFails);
+        QFETCH(AboutBoxDialogFactory, factory);
+        std::unique_ptr<TKolvaneAboutBox> about =
+            fillingFails ? std::make_unique<FailingAboutBox>(nullptr) : std::make_unique<TKolvaneAboutBox>(nullptr);
+        about->setDialogFactory(factory);
         bool shown = false;
         QTimer::singleShot(0, [&] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
@@ -122,7 +143,7 @@ private Q_SLOTS:
                 modal->close();
             }
         });
-        QVERIFY(!about.Execute());
+        QVERIFY(!about->Execute());
         QTest::qWait(1);
         QVERIFY(!shown);
     }

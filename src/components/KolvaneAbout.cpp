@@ -1,36 +1,37 @@
 // TKolvaneAboutBox: one dialog per showing, destroyed whatever happens.
 #include "components/KolvaneAbout.h"
 
-#include "forms/About.h"
-
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
-#include <memory>
 
 TKolvaneAboutBox::TKolvaneAboutBox(QObject *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("KolvaneAboutBox"));
 }
 
-void TKolvaneAboutBox::Fill(TAboutBox &dialog)
+void TKolvaneAboutBox::Fill(AboutBoxDialog &dialog)
 {
     if (ProductName.isEmpty())
         ProductName = QApplication::applicationDisplayName();
-    dialog.ProductName->setText(ProductName);
-    dialog.Version->setText(QStringLiteral(" Version ") + Version);
-    dialog.Copyright->setText(Copyright);
-    dialog.Comment->setText(Comments);
-    dialog.setWindowTitle(QStringLiteral("About ") + ProductName);
+    dialog.productNameLine().setText(ProductName);
+    dialog.versionLine().setText(QStringLiteral(" Version ") + Version);
+    dialog.copyrightLine().setText(Copyright);
+    dialog.commentLine().setText(Comments);
+    dialog.dialog().setWindowTitle(QStringLiteral("About ") + ProductName);
 }
 
 bool TKolvaneAboutBox::Execute()
 {
     bool ok = false;
     try {
-        auto dialog = std::make_unique<TAboutBox>(QApplication::activeWindow());
+        std::unique_ptr<AboutBoxDialog> dialog =
+            m_dialogFactory ? m_dialogFactory(QApplication::activeWindow()) : nullptr;
+        if (!dialog)
+            return false;
         try {
             Fill(*dialog);
-            ok = dialog->exec() == QDialog::Accepted;
+            ok = dialog->dialog().exec() == QDialog::Accepted;
         } catch (...) {
             ok = false;
         }

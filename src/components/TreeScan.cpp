@@ -5,6 +5,7 @@
 #include "platform/DirectoryReader.h"
 #include "platform/MessagePump.h"
 #include "platform/NativePath.h"
+#include "platform/ReadAhead.h"
 #include "platform/VolumeLayout.h"
 
 #include <QDir>

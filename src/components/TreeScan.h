@@ -5,7 +5,6 @@
 #include "platform/Application.h"
 #include "platform/Collation.h"
 #include "platform/DirectoryReader.h"
-#include "platform/ReadAhead.h"
 #include "platform/Wildcard.h"
 
 #include <QByteArray>
@@ -15,7 +14,9 @@
 
 namespace platform {
 class VolumeLayout;
-}
+// Only a scan's own source needs the read-ahead's threads and locks, not every includer.
+class ReadAhead;
+} // namespace platform
 
 class TTreeScanner : public QObject
 {

@@ -82,6 +82,11 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner)
     platform::bind(OKButton, &QPushButton::clicked, this, [this] { accept(); });
 }
 
+std::unique_ptr<AboutBoxDialog> makeAboutBox(QWidget *owner)
+{
+    return std::make_unique<TAboutBox>(owner);
+}
+
 void TAboutBox::showLogo()
 {
     ProgramIcon->setPixmap(platform::stretchedPixmap(m_logo, ProgramIcon->size(), devicePixelRatioF()));

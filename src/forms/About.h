@@ -1,6 +1,8 @@
 // TAboutBox: the about dialog that TKolvaneAboutBox fills and shows.
 #pragma once
 
+#include "components/KolvaneAbout.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
@@ -10,7 +12,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-class TAboutBox : public QDialog
+class TAboutBox : public QDialog, public AboutBoxDialog
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TAboutBox)
@@ -26,6 +28,12 @@ public:
     QLabel *Comment;
     QPushButton *OKButton;
 
+    QDialog &dialog() override { return *this; }
+    QLabel &productNameLine() override { return *ProductName; }
+    QLabel &versionLine() override { return *Version; }
+    QLabel &copyrightLine() override { return *Copyright; }
+    QLabel &commentLine() override { return *Comment; }
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -36,3 +44,6 @@ private:
     QImage m_logo;
     QPointer<QWindow> m_watchedWindow; // whose screen changes redraw the logo
 };
+
+// The about box's dialog factory: a new TAboutBox for each showing.
+std::unique_ptr<AboutBoxDialog> makeAboutBox(QWidget *owner);

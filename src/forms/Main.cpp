@@ -7,6 +7,7 @@
 #include "components/QoruAdvLed.h"
 #include "components/TreeScan.h"
 #include "components/longlist.h"
+#include "forms/About.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Color.h"
@@ -312,6 +313,7 @@ void TMainForm::createAboutBox()
 {
     KAB1 = new TKolvaneAboutBox(this);
     KAB1->setObjectName(QStringLiteral("KAB1"));
+    KAB1->setDialogFactory(makeAboutBox);
     KAB1->ProductName = QStringLiteral("Quenvar");
     KAB1->Version = QStringLiteral(QUENVAR_VERSION);
     KAB1->Copyright = QStringLiteral("Copyright \u00A9 2026 Kolvane");
