@@ -481,8 +481,16 @@ bool TMainForm::QueryEndSession()
 bool TMainForm::event(QEvent *event)
 {
     const bool result = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
+        if (!m_activatedOnce) {
+            // The drive box has the keyboard from the start and shows it with its focus ring,
+            // as it does once it has been tabbed to.
+            m_activatedOnce = true;
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            DS1->update();
+        }
         platform::guarded([] { platform::Screen::instance().activeFormChanged(); });
+    }
     return result;
 }
 
