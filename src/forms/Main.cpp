@@ -15,6 +15,7 @@
 #include "platform/FormMouseMove.h"
 #include "platform/Prompts.h"
 #include "platform/Resources.h"
+#include "platform/ScreenFit.h"
 #include "platform/Handlers.h"
 #include "platform/MdiLayout.h"
 #include "platform/MenuMerge.h"
@@ -51,6 +52,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     if (const QScreen *screen = this->screen())
         firstSize = firstSize.boundedTo(screen->availableGeometry().size());
     resize(firstSize);
+    new platform::FirstFrameFit(this); // and the frame too, once its decorations are known
 
     m_clientWindow->setObjectName(QStringLiteral("ClientWindow"));
     m_clientWindow->setBackground(platform::toQColor(clAqua));
