@@ -193,6 +193,21 @@ private Q_SLOTS:
         QTRY_COMPARE(frame().LLB1->Items().Count(), 1);
     }
 
+    void theDriveBoxThatHasTheKeyboardAtStartShowsItsFocusRing()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(&frame()));
+        QTRY_VERIFY(frame().DS1->hasFocus());
+        const QImage atStart = frame().DS1->grab().toImage();
+        input::key(&frame(), Qt::Key_Tab);
+        QVERIFY(frame().ScanButton->hasFocus());
+        const QImage unfocused = frame().DS1->grab().toImage();
+        input::key(&frame(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(frame().DS1->hasFocus());
+        const QImage tabbedTo = frame().DS1->grab().toImage();
+        QVERIFY(tabbedTo != unfocused);
+        QVERIFY(atStart == tabbedTo);
+    }
+
     void f6GoesRoundTheDriveBoxTheListAndTheActiveDocument()
     {
         TEditForm *doc = m_f->open(m_f->file(QStringLiteral("panes.ini"), "[p]\r\n"));

@@ -176,6 +176,23 @@ private Q_SLOTS:
         QTRY_COMPARE(m_frame->SB1->SimpleText(), QString());
     }
 
+    void aMenuOpenedWithItsAltKeyShowsItsFirstItemsHintAtOnce()
+    {
+        // The pointer rests where the menu comes up; on X its opening moves the pointer's
+        // window, and the crossing must not take the item's hint away.
+        input::move(m_frame, m_frame->MainMenu1->mapTo(m_frame, QPoint(20, m_frame->MainMenu1->height() + 20)));
+        input::key(m_frame, Qt::Key_F, Qt::AltModifier);
+        QMenu *menu = m_frame->File1;
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->activeAction(), m_frame->FileOpenItem);
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QStringLiteral("Open an existing file"));
+        // A move from there goes on as before.
+        input::keyToFocus(Qt::Key_Up);
+        QTRY_COMPARE(m_frame->SB1->SimpleText(), QStringLiteral("Exit the application"));
+        input::keyToFocus(Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
     void pointingAtADisabledMenuItemShowsItsHint()
     {
         QVERIFY(!m_frame->FileSaveItem->isEnabled());

@@ -16,6 +16,7 @@
 #include "platform/FormMouseMove.h"
 #include "platform/Prompts.h"
 #include "platform/Resources.h"
+#include "platform/ScreenFit.h"
 #include "platform/Handlers.h"
 #include "platform/MdiLayout.h"
 #include "platform/MenuMerge.h"
@@ -52,6 +53,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     if (const QScreen *screen = this->screen())
         firstSize = firstSize.boundedTo(screen->availableGeometry().size());
     resize(firstSize);
+    new platform::FirstFrameFit(this); // and the frame too, once its decorations are known
 
     m_clientWindow->setObjectName(QStringLiteral("ClientWindow"));
     m_clientWindow->setBackground(platform::toQColor(clAqua));
@@ -483,8 +485,16 @@ bool TMainForm::QueryEndSession()
 bool TMainForm::event(QEvent *event)
 {
     const bool result = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate) {
+        if (!m_activatedOnce) {
+            // The drive box has the keyboard from the start and shows it with its focus ring,
+            // as it does once it has been tabbed to.
+            m_activatedOnce = true;
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            DS1->update();
+        }
         platform::guarded([] { platform::Screen::instance().activeFormChanged(); });
+    }
     return result;
 }
 

@@ -152,6 +152,7 @@ private:
     int m_scanDepth = 0;
     bool m_closeAfterScan = false;
     bool m_closeConfirmed = false;
+    bool m_activatedOnce = false;
 };
 
 // The program's one frame, set by the entry point.

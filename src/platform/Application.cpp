@@ -46,6 +46,13 @@ public:
     }
 };
 
+// While a menu is open the status line follows its highlighted item alone: the pointer's
+// crossings that its opening causes (the window system's, on X) leave that hint alone.
+bool menuIsOpen()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr;
+}
+
 } // namespace
 
 Application &Application::instance()
@@ -79,11 +86,11 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         setHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
     case QEvent::Enter:
-        if (auto *w = qobject_cast<QWidget *>(watched))
+        if (auto *w = qobject_cast<QWidget *>(watched); w && !menuIsOpen())
             setHint(hintAt(w));
         break;
     case QEvent::Leave:
-        if (auto *w = qobject_cast<QWidget *>(watched); w && !w->isWindow())
+        if (auto *w = qobject_cast<QWidget *>(watched); w && !w->isWindow() && !menuIsOpen())
             setHint(hintAt(w->parentWidget()));
         break;
     case QEvent::Hide:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real program on a real X server (Xvfb), driven with real X input (the XTEST extension,
-# through xdotool): scan a small volume of its own, open a long entry by double-clicking its
+# The real program on a real X server (Xvfb): first under a window manager (openbox), at the
+# normal scale and at twice it, its whole frame within the work area; then, driven with real X
+# input (the XTEST extension, through xdotool): scan a small volume of its own, open a long entry by double-clicking its
 # pop-up, over the list and beyond it; close documents with Ctrl+W (which asks) and Ctrl+F4
 # (which does not); find a word and type over it; then scan again by double-clicking the drive
 # box and open the new entry with Enter. Each step is checked from outside: a document that
@@ -16,7 +17,7 @@ skip() {
   exit 77
 }
 [[ $(id -u) -eq 0 ]] || skip "mounting a volume of its own needs root"
-for tool in Xvfb xdotool mount umount; do
+for tool in Xvfb xdotool mount umount openbox xprop xwininfo; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -25,9 +26,10 @@ work=$(mktemp -d)
 mkdir -p "$vol"
 XVFB_PID=
 app_pid=
+wm_pid=
 cleanup() {
   set +e
-  stop_process "$app_pid" "$XVFB_PID"
+  stop_process "$app_pid" "$wm_pid" "$XVFB_PID"
   mountpoint -q "$vol" && umount "$vol"
   rm -rf "$vol" "$work"
 }
@@ -53,6 +55,40 @@ export DISPLAY=$XVFB_DISPLAY
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
+find_frame() { frame=$(xdotool search --onlyvisible --name '^Quenvar$' 2>/dev/null | head -1) && [[ -n $frame ]]; }
+
+# With a window manager, the whole frame, its title bar and borders included, lies within the
+# screen's work area when it first shows, at the normal scale and at twice it.
+HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm_pid=$!
+work_area() { xprop -root _NET_WORKAREA | grep -q '= [0-9]'; }
+wait_for 10 work_area || fail "openbox did not start"
+read -r area_x area_y area_w area_h _ < <(xprop -root _NET_WORKAREA | sed 's/.*= //; s/,/ /g')
+frame_fits() { # window: decorated, and its frame within the work area
+  local left right top bottom ax ay width height
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | sed 's/,/ /g')
+  [[ -n $bottom ]] || return 1
+  ((left + right + top + bottom > 0)) || return 1
+  read -r ax ay width height < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF }
+    /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }')
+  frame_geometry="$((width + left + right))x$((height + top + bottom))+$((ax - left))+$((ay - top))"
+  ((ax - left >= area_x && ay - top >= area_y &&
+    ax + width + right <= area_x + area_w && ay + height + bottom <= area_y + area_h))
+}
+for scale in 1 2; do
+  (cd "$vol" && QT_SCALE_FACTOR=$scale exec "$program") </dev/null >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for 20 find_frame || fail "the main window was not shown at scale $scale"
+  wait_for 10 frame_fits "$frame" ||
+    fail "at scale $scale the frame ${frame_geometry:-(undecorated)} leaves the work area ${area_w}x$area_h+$area_x+$area_y"
+  stop_process "$app_pid"
+  app_pid=
+  echo "ok: at scale $scale the whole frame, $frame_geometry, is within the work area"
+done
+# The input steps below run without the window manager, as the layout tool sees the frame.
+stop_process "$wm_pid"
+wm_pid=
+
 # Where the controls lie in a frame laid out on this server with the program's style and fonts.
 declare -A x y w h
 while read -r name cx cy cw ch; do
@@ -62,7 +98,6 @@ done < <("$layout_tool")
 
 (cd "$vol" && exec "$program") </dev/null >"$work/app.log" 2>&1 &
 app_pid=$!
-find_frame() { frame=$(xdotool search --onlyvisible --name '^Quenvar$' 2>/dev/null | head -1) && [[ -n $frame ]]; }
 wait_for 20 find_frame || fail "the main window was not shown"
 eval "$(xdotool getwindowgeometry --shell "$frame")"
 origin_x=$X origin_y=$Y
