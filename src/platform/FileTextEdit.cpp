@@ -107,6 +107,8 @@ public:
             m_advance[c] = c < 0x20 || (c >= 0x7F && c < 0xA0) ? 0 : metrics.horizontalAdvance(QChar(c));
             m_widest = std::max(m_widest, m_advance[c]);
         }
+        for (int c = 0x20; c < 0x7F; ++c)
+            m_widestPlain = std::max(m_widestPlain, m_advance[c]);
         m_widest = std::max({m_widest, metrics.maxWidth(), tabWidth});
         for (int c = 0; c < 256; ++c) {
             if (m_advance[c] == 0)
@@ -130,9 +132,16 @@ public:
         return false;
     }
 
+    // The same for a line of printable ASCII without tabs, which most lines of a file are.
+    bool mayWrapPlain(const char16_t *units, qsizetype length) const
+    {
+        return qreal(length) * m_widestPlain > m_width && mayWrap(units, length);
+    }
+
 private:
     qreal m_width;
     qreal m_widest = 0;
+    qreal m_widestPlain = 0;
     qreal m_advance[256] = {};
 };
 
@@ -146,9 +155,15 @@ WrapEstimate wrapEstimateOf(const QPlainTextEdit *editor)
     return WrapEstimate(editor->document()->defaultFont(), width, editor->tabStopDistance());
 }
 
-bool standsAlone(const char16_t *units, qsizetype length, const WrapEstimate &wrap)
+// Whether a line stands alone in its paragraph, told what the pass that found its end saw of
+// it: most lines are printable ASCII, which need no more than their length.
+bool standsAlone(const char16_t *units, qsizetype length, bool plain, const WrapEstimate &wrap)
 {
-    return length > longLine || mayRunRightToLeft(units, length) || wrap.mayWrap(units, length);
+    if (length > longLine)
+        return true;
+    if (plain)
+        return wrap.mayWrapPlain(units, length);
+    return mayRunRightToLeft(units, length) || wrap.mayWrap(units, length);
 }
 
 // Turns the text's '\n's into paragraph and line separators, in place, and gives the number
@@ -170,10 +185,23 @@ std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEsti
         paragraphStart = lineBreak + 1;
         lines = 0;
     };
-    for (qsizetype i = 0; i <= last; ++i) {
-        if (units[i] != u'\n')
-            continue;
-        if (standsAlone(units + lineStart, i - lineStart, wrap)) {
+    // Most files are ASCII without tabs throughout, which Qt tells in a quick pass over the
+    // whole text: every line of such a text needs no more than its length. Otherwise each
+    // line is looked at.
+    const bool allPlain = QtPrivate::isAscii(QStringView(text)) && !text.contains(QLatin1Char('\t'));
+    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0;
+         i = i == last ? -1 : text.indexOf(QLatin1Char('\n'), i + 1)) {
+        bool plain = allPlain;
+        if (!plain) {
+            char16_t any = 0;
+            char16_t lowest = 0xFFFF; // a tab or another control is below 0x20
+            for (qsizetype j = lineStart; j < i; ++j) {
+                any |= units[j];
+                lowest = std::min(lowest, units[j]);
+            }
+            plain = any < 0x80 && lowest >= 0x20;
+        }
+        if (standsAlone(units + lineStart, i - lineStart, plain, wrap)) {
             if (lines > 0)
                 endParagraph(lineStart - 1);
             lines = 1;
