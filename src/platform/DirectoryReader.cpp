@@ -50,6 +50,47 @@ bool DirectoryEntries::refill()
     return m_size > 0; // false at the end, or on a failure part-way
 }
 
+EntryClassifier::EntryClassifier(int fd, const struct stat &status, const VolumeLayout *layout)
+    : m_fd(fd),
+      m_self{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)},
+      // In a directory that may be searched, on a volume whose entries tell their type and
+      // inode, a sub-directory needs no look of its own: its own status, when the walk opens
+      // it, is checked against what is recorded here.
+      m_fromEntries(layout && layout->entriesSuffice() && layout->maySearch(status)),
+      // A mount point is never looked at: its server may never answer.
+      m_knowsMountPoints(layout && layout->knowsMountPoints()),
+      m_layout(layout)
+{}
+
+EntryClassifier::Verdict EntryClassifier::classify(const DirectoryEntries::Entry &entry) const
+{
+    const char *name = entry.name;
+    unsigned char type = entry.type;
+    struct stat st;
+    bool statted = false;
+
+    if ((type == DT_UNKNOWN || type == DT_DIR) && m_knowsMountPoints && m_layout->isMountPoint(m_self, name))
+        return {Kind::Ignored, 0};
+    if (type == DT_UNKNOWN) {
+        if (::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return {errno == EACCES ? Kind::Unsearchable : Kind::Ignored, 0};
+        statted = true;
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : 0;
+    }
+
+    if (type == DT_REG || type == DT_LNK)
+        return {Kind::File, 0};
+    if (type != DT_DIR || name[0] == '.')
+        return {Kind::Ignored, 0}; // not a directory, or a hidden one
+    if (m_fromEntries && !statted)
+        return {Kind::Subdirectory, entry.inode};
+    if (!statted && ::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {errno == EACCES ? Kind::Unsearchable : Kind::Ignored, 0}; // or gone since it was listed
+    if (S_ISDIR(st.st_mode) && st.st_dev == dev_t(m_self.device))
+        return {Kind::Subdirectory, std::uint64_t(st.st_ino)};
+    return {Kind::Ignored, 0};
+}
+
 void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, const WildcardMask &mask,
                    const VolumeLayout *layout, DirectoryListing &listing)
 {
@@ -65,59 +106,35 @@ void readDirectory(const QByteArray &path, const DirectoryIdentity *expected, co
     if (expected && self != *expected)
         return; // not the directory that its parent held: never walk into it
     listing.self = self;
-    // In a directory that may be searched, on a volume whose entries tell their type and
-    // inode, a sub-directory needs no look of its own: its own status, when the walk opens
-    // it, is checked against what is recorded here.
-    const bool fromEntries = layout && layout->entriesSuffice() && layout->maySearch(st);
-    // A mount point is never looked at: its server may never answer.
-    const bool knowsMountPoints = layout && layout->knowsMountPoints();
 
     // A directory that can be listed but not searched gives no trustworthy entries at all,
     // so a denied look at one entry empties the whole listing.
+    const EntryClassifier classifier(fd, st, layout);
     DirectoryEntries entries(fd);
     DirectoryEntries::Entry entry;
     while (entries.next(entry)) {
-        const char *name = entry.name;
-        unsigned char type = entry.type;
-        bool statted = false;
-
-        if ((type == DT_UNKNOWN || type == DT_DIR) && knowsMountPoints && layout->isMountPoint(self, name))
-            continue;
-        if (type == DT_UNKNOWN) {
-            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno == EACCES)
+        const EntryClassifier::Verdict verdict = classifier.classify(entry);
+        switch (verdict.kind) {
+        case EntryClassifier::Kind::Ignored:
+            break;
+        case EntryClassifier::Kind::Unsearchable:
+            return listing.clear();
+        case EntryClassifier::Kind::Subdirectory:
+            listing.subdirectories.push_back({QByteArray(entry.name), verdict.inode});
+            break;
+        case EntryClassifier::Kind::File: {
+            const qsizetype length = qsizetype(std::strlen(entry.name));
+            if (!mask.matches(entry.name, length))
+                break;
+            if (::fstatat(fd, entry.name, &st, 0) != 0) {
+                if (errno == EACCES && directoryIsUnsearchable(fd, entry.name))
                     return listing.clear();
-                continue;
-            }
-            statted = true;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : 0;
-        }
-
-        if (type == DT_DIR) {
-            if (name[0] == '.')
-                continue; // hidden
-            if (fromEntries && !statted) {
-                listing.subdirectories.push_back({QByteArray(name), entry.inode});
-                continue;
-            }
-            if (!statted && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                if (errno == EACCES)
-                    return listing.clear();
-                continue; // gone since it was listed
-            }
-            if (S_ISDIR(st.st_mode) && st.st_dev == dev_t(self.device))
-                listing.subdirectories.push_back({QByteArray(name), std::uint64_t(st.st_ino)});
-        } else if (type == DT_REG || type == DT_LNK) {
-            const qsizetype length = qsizetype(std::strlen(name));
-            if (!mask.matches(name, length))
-                continue;
-            if (::fstatat(fd, name, &st, 0) != 0) {
-                if (errno == EACCES && directoryIsUnsearchable(fd, name))
-                    return listing.clear();
-                continue; // a link that cannot be followed, or gone: only this entry is left out
+                break; // a link that cannot be followed, or gone: only this entry is left out
             }
             if (S_ISREG(st.st_mode))
-                listing.files.push_back({QByteArray(name, length), std::int64_t(st.st_size)});
+                listing.files.push_back({QByteArray(entry.name, length), std::int64_t(st.st_size)});
+            break;
+        }
         }
     }
 }

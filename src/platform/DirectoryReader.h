@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <cstdint>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -107,6 +108,41 @@ private:
     long m_size = 0;
     long m_position = 0;
     alignas(8) char m_buffer[32768];
+};
+
+// The walk's rules for one entry of a directory being read, shared by everything that reads
+// a directory as the walk does: a mount point is left out by name and never looked at; an
+// entry of unknown type is looked at (without following a link) to learn it; a hidden
+// directory, a link to a directory and a directory on another file system are left out; a
+// sub-directory is taken from the listing alone where the layout allows it.
+class EntryClassifier final
+{
+public:
+    // fd: the directory being read; status: its own, as fstat gave it; layout: the walk's
+    // (none: each sub-directory is looked up, no mount point is known).
+    EntryClassifier(int fd, const struct stat &status, const VolumeLayout *layout);
+
+    enum class Kind {
+        Ignored,      // nothing the walk enters or reports
+        Subdirectory, // entered by the walk; inode on the directory's own device
+        File,         // a regular file or a link: reported where its name matches and a
+                      // look through it finds a regular file
+        Unsearchable, // a look was denied: the directory may be listed but not searched, so
+                      // none of its entries can be trusted
+    };
+    struct Verdict
+    {
+        Kind kind;
+        std::uint64_t inode;
+    };
+    Verdict classify(const DirectoryEntries::Entry &entry) const;
+
+private:
+    int m_fd;
+    DirectoryIdentity m_self;
+    bool m_fromEntries;
+    bool m_knowsMountPoints;
+    const VolumeLayout *m_layout;
 };
 
 } // namespace platform

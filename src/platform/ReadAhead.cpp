@@ -4,13 +4,14 @@
 #include "platform/ReadAhead.h"
 
 #include "platform/DirectoryReader.h"
+#include "platform/FileDescriptor.h"
 #include "platform/LookupRing.h"
 #include "platform/VolumeLayout.h"
 
 #include <algorithm>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sched.h>
 #include <strings.h>
 #include <sys/resource.h>
@@ -130,104 +131,149 @@ ReadAhead::Helpers ReadAhead::helpersForThisMachine()
     return Helpers{unsigned(std::clamp(count, 1, 4))};
 }
 
+// One helper's look-ups with the kernel: the files it found and the soonest directories,
+// handed to its ring several at a time. A directory whose look-up is done is ready to be read;
+// the look-up of a file hands nothing back.
+class ReadAhead::LookUps final
+{
+public:
+    LookUps(ReadAhead &owner, LookupRing &ring) : m_owner(owner), m_ring(ring), m_lookingUp(ring.room())
+    {
+        for (unsigned slot = 0; slot < m_lookingUp.size(); ++slot)
+            m_freeSlots.push_back(slot);
+    }
+
+    // Where the helper's reading puts the files it finds, to be looked up.
+    std::vector<std::string> &files() { return m_files; }
+
+    // Keeps the ring full, hands the new look-ups to the kernel and takes in the finished ones;
+    // waits for the kernel only when there is nothing to read. False when there was nothing to
+    // hand over and nothing to wait for. Called and returns with the lock held.
+    bool exchange(std::unique_lock<std::mutex> &lock)
+    {
+        const bool queued = queue();
+        if (!queued && (!m_owner.m_ready.empty() || m_ring.inFlight() == 0))
+            return false;
+        lock.unlock();
+        m_done.clear();
+        m_ring.collect(queued ? LookupRing::Wait::No : LookupRing::Wait::ForOne, m_done);
+        lock.lock();
+        for (const LookupRing::Done &lookUp : m_done) {
+            if (lookUp.tag == fileTag)
+                continue;
+            add(m_owner.m_ready, std::move(m_lookingUp[lookUp.tag]));
+            m_freeSlots.push_back(unsigned(lookUp.tag));
+        }
+        if (!m_done.empty())
+            m_owner.m_wake.notify_all();
+        return true;
+    }
+
+private:
+    // The files found first, then the soonest directories, as far as the walk lets them go.
+    bool queue()
+    {
+        bool queued = false;
+        for (; !m_files.empty() && m_ring.room() > 0; m_files.pop_back())
+            queued = m_ring.lookUp(m_files.back(), fileTag) || queued;
+        while (!m_owner.m_pending.empty() && m_ring.room() > 0 && m_owner.mayTake()) {
+            const unsigned slot = m_freeSlots.back();
+            m_freeSlots.pop_back();
+            m_lookingUp[slot] = takeSoonest(m_owner.m_pending);
+            ++m_owner.m_taken;
+            m_ring.lookUp(m_owner.relative(m_lookingUp[slot].path) + absentName, slot);
+            queued = true;
+        }
+        return queued;
+    }
+
+    ReadAhead &m_owner;
+    LookupRing &m_ring;
+    std::vector<Pending> m_lookingUp; // by slot; the slot is the look-up's tag
+    std::vector<unsigned> m_freeSlots;
+    std::vector<std::string> m_files;
+    std::vector<LookupRing::Done> m_done;
+};
+
 void ReadAhead::help()
 {
     try {
         LookupRing ring(m_base, m_base >= 0 ? lookUpsPerHelper : 0);
-        // The directories whose look-up is with the kernel, by slot; the tag is the slot.
-        std::vector<Pending> lookingUp(ring.room());
-        std::vector<unsigned> freeSlots;
-        for (unsigned slot = 0; slot < lookingUp.size(); ++slot)
-            freeSlots.push_back(slot);
-        std::vector<std::string> files; // to be looked up, found by this helper
-        std::vector<LookupRing::Done> done;
+        std::optional<LookUps> lookUps; // none where the kernel looks nothing up: plain reading
+        if (ring.isOpen())
+            lookUps.emplace(*this, ring);
         std::vector<Pending> found;
         std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            if (m_stopping || m_retired)
-                return;
-            const auto mayTake = [this] { return m_taken < m_entered.load() + m_distance; };
-            if (ring.isOpen()) {
-                // Keep the ring full: the files found first, then the soonest directories.
-                bool queued = false;
-                for (; !files.empty() && ring.room() > 0; files.pop_back())
-                    queued = ring.lookUp(files.back(), fileTag) || queued;
-                while (!m_pending.empty() && ring.room() > 0 && mayTake()) {
-                    std::pop_heap(m_pending.begin(), m_pending.end(), Later());
-                    const unsigned slot = freeSlots.back();
-                    freeSlots.pop_back();
-                    lookingUp[slot] = std::move(m_pending.back());
-                    m_pending.pop_back();
-                    ++m_taken;
-                    ring.lookUp(relative(lookingUp[slot].path) + absentName, slot);
-                    queued = true;
-                }
-                if (queued || (m_ready.empty() && ring.inFlight() > 0)) {
-                    // Hand them over; wait for the kernel only when there is nothing to read.
-                    const LookupRing::Wait wait = queued ? LookupRing::Wait::No : LookupRing::Wait::ForOne;
-                    lock.unlock();
-                    done.clear();
-                    ring.collect(wait, done);
-                    lock.lock();
-                    for (const LookupRing::Done &lookUp : done) {
-                        if (lookUp.tag == fileTag)
-                            continue;
-                        m_ready.push_back(std::move(lookingUp[lookUp.tag]));
-                        std::push_heap(m_ready.begin(), m_ready.end(), Later());
-                        freeSlots.push_back(unsigned(lookUp.tag));
-                    }
-                    if (!done.empty())
-                        m_wake.notify_all();
-                    continue;
-                }
-            }
-
+        while (!m_stopping && !m_retired) {
+            if (lookUps && lookUps->exchange(lock))
+                continue;
             Pending next;
-            if (!m_ready.empty()) {
-                std::pop_heap(m_ready.begin(), m_ready.end(), Later());
-                next = std::move(m_ready.back());
-                m_ready.pop_back();
-            } else if (m_pending.empty()) {
-                m_wake.wait(lock); // until another helper finds more, or the end
-                continue;
-            } else if (!mayTake()) {
-                // Far enough ahead: wait until the walk has caught up by half the distance,
-                // so that the walk wakes the helpers once per many directories, not for each.
-                const std::size_t resumeAt = m_taken - m_distance + std::max<std::size_t>(m_distance / 2, 1);
-                m_resumeAt.store(resumeAt);
-                m_wake.wait(lock, [&] { return m_stopping || m_entered.load() >= resumeAt; });
-                continue;
-            } else {
-                std::pop_heap(m_pending.begin(), m_pending.end(), Later());
-                next = std::move(m_pending.back());
-                m_pending.pop_back();
-                ++m_taken;
-            }
-            lock.unlock();
-
-            found.clear();
-            readOne(next, found, ring.isOpen() ? &files : nullptr);
-            const long blocksRead = blocksReadByThisProcess();
-
-            lock.lock();
-            // Directories read while nothing of this process, the walk included, came from the
-            // disk: the cache is warm, the walk is not waiting for the disk, and helpers would
-            // only compete with it (and, should they have fallen behind it, help it no more).
-            if (blocksRead != m_blocksRead)
-                m_cachedInARow = 0;
-            else if (++m_cachedInARow >= cachedRunToRetire)
-                m_retired = true;
-            m_blocksRead = blocksRead;
-            for (Pending &directory : found) {
-                m_pending.push_back(std::move(directory));
-                std::push_heap(m_pending.begin(), m_pending.end(), Later());
-            }
-            if (!found.empty())
-                m_wake.notify_all();
+            if (takeNext(lock, next))
+                readAndShare(lock, next, found, lookUps ? &lookUps->files() : nullptr);
         }
     } catch (...) {
         // Out of memory, most likely: this helper ends; the walk goes on without it.
     }
+}
+
+bool ReadAhead::takeNext(std::unique_lock<std::mutex> &lock, Pending &next)
+{
+    if (!m_ready.empty()) {
+        next = takeSoonest(m_ready);
+        return true;
+    }
+    if (m_pending.empty()) {
+        m_wake.wait(lock); // until another helper finds more, or the end
+        return false;
+    }
+    if (!mayTake()) {
+        // Far enough ahead: wait until the walk has caught up by half the distance, so that
+        // the walk wakes the helpers once per many directories, not for each.
+        const std::size_t resumeAt = m_taken - m_distance + std::max<std::size_t>(m_distance / 2, 1);
+        m_resumeAt.store(resumeAt);
+        m_wake.wait(lock, [&] { return m_stopping || m_entered.load() >= resumeAt; });
+        return false;
+    }
+    next = takeSoonest(m_pending);
+    ++m_taken;
+    return true;
+}
+
+void ReadAhead::readAndShare(std::unique_lock<std::mutex> &lock, const Pending &directory, std::vector<Pending> &found,
+                             std::vector<std::string> *files)
+{
+    lock.unlock();
+    found.clear();
+    readOne(directory, found, files);
+    const long blocksRead = blocksReadByThisProcess();
+    lock.lock();
+
+    // Directories read while nothing of this process, the walk included, came from the disk:
+    // the cache is warm, the walk is not waiting for the disk, and helpers would only compete
+    // with it (and, should they have fallen behind it, help it no more).
+    if (blocksRead != m_blocksRead)
+        m_cachedInARow = 0;
+    else if (++m_cachedInARow >= cachedRunToRetire)
+        m_retired = true;
+    m_blocksRead = blocksRead;
+    for (Pending &child : found)
+        add(m_pending, std::move(child));
+    if (!found.empty())
+        m_wake.notify_all();
+}
+
+ReadAhead::Pending ReadAhead::takeSoonest(std::vector<Pending> &heap)
+{
+    std::pop_heap(heap.begin(), heap.end(), Later());
+    Pending soonest = std::move(heap.back());
+    heap.pop_back();
+    return soonest;
+}
+
+void ReadAhead::add(std::vector<Pending> &heap, Pending directory)
+{
+    heap.push_back(std::move(directory));
+    std::push_heap(heap.begin(), heap.end(), Later());
 }
 
 bool ReadAhead::matches(const char *name) const
@@ -241,44 +287,7 @@ bool ReadAhead::matches(const char *name) const
 
 void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found, std::vector<std::string> *files) const
 {
-    // The start may be reached through links, as the walk's is; nothing below it is.
-    const int fd = openDirectory(directory.path.data(), directory.path.size(), !directory.order.empty());
-    if (fd < 0)
-        return;
-    struct stat st;
-    std::vector<std::pair<std::string, std::uint64_t>> subdirectories;
-    if (::fstat(fd, &st) == 0 && std::uint64_t(st.st_dev) == m_device && std::uint64_t(st.st_ino) == directory.inode) {
-        // As the walk does: mount points are known by name and never looked at (a look at an
-        // unreachable server's mount could hang); where the entries tell a sub-directory's
-        // identity, no other sub-directory is looked at either.
-        const DirectoryIdentity self{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
-        const bool fromEntries = m_layout && m_layout->entriesSuffice() && m_layout->maySearch(st);
-        DirectoryEntries entries(fd);
-        DirectoryEntries::Entry entry;
-        while (entries.next(entry)) {
-            if ((entry.type == DT_REG || entry.type == DT_LNK) && matches(entry.name)) {
-                // The walk will want its size: looked up by the kernel, or here.
-                if (files)
-                    files->push_back(relative(directory.path) + entry.name);
-                else
-                    ::fstatat(fd, entry.name, &st, 0);
-                continue;
-            }
-            if ((entry.type != DT_DIR && entry.type != DT_UNKNOWN) || entry.name[0] == '.')
-                continue;
-            if (m_layout && m_layout->knowsMountPoints() && m_layout->isMountPoint(self, entry.name))
-                continue;
-            if (fromEntries && entry.type == DT_DIR) {
-                subdirectories.emplace_back(entry.name, entry.inode);
-                continue;
-            }
-            if (::fstatat(fd, entry.name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
-                std::uint64_t(st.st_dev) == m_device)
-                subdirectories.emplace_back(entry.name, std::uint64_t(st.st_ino));
-        }
-    }
-    ::close(fd);
-
+    auto subdirectories = subdirectoriesOf(directory, files);
     std::sort(subdirectories.begin(), subdirectories.end(),
               [](const auto &a, const auto &b) { return sooner(a.first, b.first); });
     std::uint32_t rank = 0;
@@ -287,6 +296,43 @@ void ReadAhead::readOne(const Pending &directory, std::vector<Pending> &found, s
         appendRank(child.order, rank++);
         found.push_back(std::move(child));
     }
+}
+
+std::vector<std::pair<std::string, std::uint64_t>> ReadAhead::subdirectoriesOf(const Pending &directory,
+                                                                               std::vector<std::string> *files) const
+{
+    // The start may be reached through links, as the walk's is; nothing below it is.
+    const FileDescriptor dir(openDirectory(directory.path.data(), directory.path.size(), !directory.order.empty()));
+    struct stat st;
+    if (!dir.valid() || ::fstat(dir.get(), &st) != 0 || std::uint64_t(st.st_dev) != m_device ||
+        std::uint64_t(st.st_ino) != directory.inode)
+        return {};
+    std::vector<std::pair<std::string, std::uint64_t>> subdirectories;
+    const EntryClassifier classifier(dir.get(), st, m_layout);
+    DirectoryEntries entries(dir.get());
+    DirectoryEntries::Entry entry;
+    while (entries.next(entry)) {
+        const EntryClassifier::Verdict verdict = classifier.classify(entry);
+        switch (verdict.kind) {
+        case EntryClassifier::Kind::Ignored:
+            break;
+        case EntryClassifier::Kind::Unsearchable:
+            return {}; // the walk reads it as empty
+        case EntryClassifier::Kind::Subdirectory:
+            subdirectories.emplace_back(entry.name, verdict.inode);
+            break;
+        case EntryClassifier::Kind::File:
+            // The walk will want its size: looked up by the kernel, or here.
+            if (!matches(entry.name))
+                break;
+            if (files)
+                files->push_back(relative(directory.path) + entry.name);
+            else
+                ::fstatat(dir.get(), entry.name, &st, 0);
+            break;
+        }
+    }
+    return subdirectories;
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -30,9 +31,10 @@ class VolumeLayout;
 // helper. Where io_uring is missing or refused, the helpers read the directories themselves.
 //
 // The helpers hand nothing back and change nothing: the walk still reads every directory
-// itself, in its own order. They keep to the same rules as the walk (no hidden directory,
-// no link, no other file system) and share nothing with the rest of the program but this
-// object and the walk's volume layout, which they only read; neither holds a Qt object.
+// itself, in its own order. They judge each entry by the walk's own rules (EntryClassifier:
+// no hidden directory, no link, no other file system) and share nothing with the rest of the
+// program but this object and the walk's volume layout, which they only read; neither holds
+// a Qt object.
 class ReadAhead final
 {
 public:
@@ -81,9 +83,29 @@ private:
         bool operator()(const Pending &a, const Pending &b) const { return a.order > b.order; }
     };
 
+    class LookUps;
+
     void help();
+    // Takes the soonest directory to read (its look-up done first, where there are look-ups),
+    // or waits: for more to be found, or for the walk to catch up. Called and returns with the
+    // lock held; false after a wait, when nothing was taken.
+    bool takeNext(std::unique_lock<std::mutex> &lock, Pending &next);
+    // Reads the directory taken without the lock, notes whether it came from the disk, and
+    // shares its sub-directories with the other helpers. files: as for readOne().
+    void readAndShare(std::unique_lock<std::mutex> &lock, const Pending &directory, std::vector<Pending> &found,
+                      std::vector<std::string> *files);
+    // Reads one directory as the walk will and adds its sub-directories to found, in the
+    // helpers' order; the files the walk will report are added to files for the kernel to look
+    // up or, without files, looked up here.
     void readOne(const Pending &directory, std::vector<Pending> &found, std::vector<std::string> *files) const;
+    // The sub-directories of one directory, by name, as the walk will take them (none where the
+    // walk will find it swapped or unsearchable); files: as for readOne().
+    std::vector<std::pair<std::string, std::uint64_t>> subdirectoriesOf(const Pending &directory,
+                                                                        std::vector<std::string> *files) const;
+    bool mayTake() const { return m_taken < m_entered.load() + m_distance; }
     bool matches(const char *name) const;
+    static Pending takeSoonest(std::vector<Pending> &heap);
+    static void add(std::vector<Pending> &heap, Pending directory);
     // The path of a directory or file below the start, relative to the start.
     std::string relative(const std::string &path) const { return path.substr(m_start.size()); }
 
