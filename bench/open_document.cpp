@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     platform::initializeApplication();
-    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     platform::setFileDialogHandler([path](platform::FileDialogKind, QWidget *, const QString &) { return path; });
 
     TMainForm frame;

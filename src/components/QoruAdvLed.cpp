@@ -135,6 +135,7 @@ void TQoruAdvLed::setLedType(TLedType value)
     LoadLedBitmap();
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): called only by the two setters.
 void TQoruAdvLed::SetColor(int index, TColor value)
 {
     TColor &member = index == 0 ? FColorOff : FColorOn;

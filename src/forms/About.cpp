@@ -16,6 +16,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): one row of a table of labels.
 QLabel *label(QWidget *parent, const char *name, const QRect &bounds, const QString &caption, int pixelSize,
               TColor colour, bool bold, bool italic = false)
 {

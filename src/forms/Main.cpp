@@ -101,6 +101,7 @@ TMainForm::~TMainForm()
         MainForm = nullptr;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a caption, then its hint, as everywhere.
 QAction *TMainForm::command(const QString &caption, const QString &hint, void (TMainForm::*handler)(QObject *),
                             const QKeySequence &shortcut)
 {
@@ -219,6 +220,7 @@ void TMainForm::createToolbar()
     addToolBar(Qt::TopToolBarArea, bar);
 
     // Each button shows its glyph and its own hint, and acts through its command.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): one row of a table of buttons.
     auto button = [this](const char *name, const char *glyph, const char *hint, QAction *action, int left) {
         auto *b = new platform::SpeedButton(SpeedPanel, QString::fromLatin1(glyph), QString::fromLatin1(hint));
         b->setObjectName(QString::fromLatin1(name));

@@ -64,6 +64,7 @@ bool isRemovableDevice(const QByteArray &device)
     return false;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): in the mount table's order.
 VolumeKind kindOf(const QByteArray &type, const QByteArray &device)
 {
     if (type.startsWith("nfs") || type == "cifs" || type == "smb3" || type == "smbfs" ||
