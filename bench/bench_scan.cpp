@@ -6,10 +6,9 @@
 //   quenvar_bench_scan TREE [RUNS] [--cold]
 //   quenvar_bench_scan TREE RUNS --quick   (warm: the scanner and the walker alone)
 //   quenvar_bench_scan --once scanner|scanner-ahead|walker|none TREE [REPEAT]   (for strace, perf)
+#include "Bench.h"
 #include "components/TreeScan.h"
 #include "platform/ReadAhead.h"
-
-#include "Bench.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,9 +19,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <string>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+
 #include <cstdio>
 
 int main(int argc, char *argv[])

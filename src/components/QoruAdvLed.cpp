@@ -2,9 +2,8 @@
 // colour and olive to the background, and every change is drawn at once.
 #include "components/QoruAdvLed.h"
 
-#include "platform/Handlers.h"
-
 #include "platform/ErrorReport.h"
+#include "platform/Handlers.h"
 #include "platform/Resources.h"
 
 #include <QAccessible>

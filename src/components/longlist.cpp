@@ -3,16 +3,16 @@
 #include "components/longlist.h"
 
 #include "platform/ErrorReport.h"
-#include "platform/Handlers.h"
 #include "platform/Exception.h"
+#include "platform/Handlers.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 // ---- TLongPopupHost ----
 

@@ -9,11 +9,12 @@
 #include "platform/NativePath.h"
 #include "platform/Outline.h"
 
-#include <QLineEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListView>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
+
 #include <cstdint>
 #include <limits>
 

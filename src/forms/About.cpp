@@ -1,9 +1,8 @@
 // TAboutBox: a fixed dialog, centred on the screen, with the logo and four lines of text.
 #include "forms/About.h"
 
-#include "platform/Handlers.h"
-
 #include "platform/Color.h"
+#include "platform/Handlers.h"
 #include "platform/Resources.h"
 
 #include <QFrame>

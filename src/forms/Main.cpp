@@ -14,20 +14,18 @@
 #include "platform/Drives.h"
 #include "platform/FormLoading.h"
 #include "platform/FormMouseMove.h"
-#include "platform/Prompts.h"
-#include "platform/Resources.h"
-#include "platform/ScreenFit.h"
 #include "platform/Handlers.h"
 #include "platform/MdiLayout.h"
 #include "platform/MenuMerge.h"
+#include "platform/Prompts.h"
+#include "platform/Resources.h"
+#include "platform/ScreenFit.h"
 #include "platform/SimpleStatusBar.h"
 #include "platform/SpeedButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QPushButton>
-#include <QSessionManager>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -36,7 +34,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QToolBar>
 
 TMainForm *MainForm = nullptr;

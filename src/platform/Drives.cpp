@@ -10,13 +10,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMouseEvent>
-#include <QStyleHints>
-#include <QSet>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleHints>
+
 #include <algorithm>
 #include <sys/statvfs.h>
 #include <thread>

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVariant>
+
 #include <algorithm>
 #include <set>
 
