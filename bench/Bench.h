@@ -7,12 +7,12 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <strings.h>
 #include <sys/resource.h>

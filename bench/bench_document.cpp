@@ -4,14 +4,13 @@
 //   quenvar_bench_document [RUNS] [FILE...]     (no files: the generated standard set)
 // Beside the whole open and save it times the parts that are not the document window's own:
 // the text-file layer's load, encode and write, and Qt's own setPlainText into a bare editor.
+#include "Bench.h"
+#include "IniFiles.h"
 #include "forms/Main.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
 #include "platform/FileDialogs.h"
 #include "platform/TextFile.h"
-
-#include "Bench.h"
-#include "IniFiles.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -25,6 +24,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWindow>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>

@@ -3,18 +3,18 @@
 // scanner alone beside them in the same process under the same shown frame: interleaved
 // rounds, medians of the per-round ratios. Reports what the frame paints during a scan.
 //   quenvar_bench_frame_scan TREE [RUNS]
+#include "Bench.h"
 #include "components/TreeScan.h"
 #include "components/longlist.h"
 #include "forms/Main.h"
 #include "platform/Application.h"
 #include "platform/Drives.h"
 
-#include "Bench.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
 #include <QStandardPaths>
+
 #include <cstdio>
 #include <map>
 

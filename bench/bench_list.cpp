@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

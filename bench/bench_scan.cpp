@@ -6,10 +6,9 @@
 //   quenvar_bench_scan TREE [RUNS] [--cold]
 //   quenvar_bench_scan TREE RUNS --quick   (warm: the scanner and the walker alone)
 //   quenvar_bench_scan --once scanner|scanner-ahead|walker|none TREE [REPEAT]   (for strace, perf)
+#include "Bench.h"
 #include "components/TreeScan.h"
 #include "platform/ReadAhead.h"
-
-#include "Bench.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,9 +19,9 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <sched.h>
 #include <set>
 #include <string>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +84,7 @@ long peakKiB(const QStringList &args)
         ::dup2(null, 1);
         std::vector<QByteArray> storage;
         std::vector<char *> argv;
+        argv.reserve(std::size_t(args.size()) + 2);
         storage.push_back(QCoreApplication::applicationFilePath().toLocal8Bit());
         for (const QString &a : args)
             storage.push_back(a.toLocal8Bit());
@@ -178,7 +178,7 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line as soon as it is known, also into a file
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args.at(1) == QLatin1String("--once")) {
-        const QString mode = args.at(2);
+        const QString &mode = args.at(2);
         Found found;
         long directories = 0;
         const int repeat = args.size() > 4 ? args.at(4).toInt() : 1; // for a profiler

@@ -3,16 +3,16 @@
 // window (OpenFile with the editor and the section menu; SaveFile), with the document's peak
 // memory against the file's size.
 //   quenvar_bench_textfile [DIR] [RUNS]
+#include "Bench.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
 #include "platform/TextFile.h"
-
-#include "Bench.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+
 #include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>

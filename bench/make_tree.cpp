@@ -83,7 +83,9 @@ int main(int argc, char **argv)
             name = std::string("dir \xE9t\xE9 ") + std::to_string(i); // not UTF-8
         else if (i % 211 == 0)
             name = std::string("каталог ") + std::to_string(i);
-        all.push_back(parent + "/" + name);
+        all.push_back(parent);
+        all.back() += '/';
+        all.back() += name;
         makeDir(all.back());
     }
     makeDir(root + "/setup.ini");
@@ -100,7 +102,7 @@ int main(int argc, char **argv)
             name = std::string("bad\xFF\xFE") + std::to_string(i) + ".ini"; // not UTF-8
         else
             name += extensions[below(8)];
-        makeFile(dir + "/" + name);
+        makeFile(dir + '/' += name);
     }
 
     // Links to directories, one of them back up to the root (a loop if it were followed).

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
+
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     platform::initializeApplication();
-    const QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     platform::setFileDialogHandler([path](platform::FileDialogKind, QWidget *, const QString &) { return path; });
 
     TMainForm frame;

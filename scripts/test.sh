@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets Quenvar up (packages and builds) and runs the whole test suite on Qt's offscreen platform:
 # built with GCC (in build/, or QUENVAR_BUILD_DIR) and with clang (in build-clang/, or
-# QUENVAR_CLANG_BUILD_DIR), warnings as errors in both; and, when run as root, the GCC build
+# QUENVAR_CLANG_BUILD_DIR), warnings as errors in both, after clang-tidy (the checks of
+# .clang-tidy) has found nothing in the sources; and, when run as root, the GCC build
 # once more as the unprivileged user nobody, on a copy of the build that nobody may read, so
 # that permission bits deny what they deny a plain user.
 # QUENVAR_SANITIZE=1 instead builds and runs it with AddressSanitizer (leak detection included,
@@ -69,10 +70,27 @@ build_with() {
   fi
   QUENVAR_BUILD_DIR=$build "$here/scripts/setup.sh" -DQUENVAR_WERROR=ON -DCMAKE_CXX_COMPILER="$compiler" "$@"
 }
-install_missing clang
+# run_clang_tidy BUILD_DIR: clang-tidy over every source file of src/, tests/, bench/ and cmake/
+# that the build's compile_commands.json compiles, in parallel; fails on any finding (the
+# configuration makes every warning an error). Files another change is rewriting are left out
+# until it lands; their findings are that change's to mend.
+tidy_left_out=(
+  src/platform/FileTextEdit.cpp
+  src/platform/LookupRing.cpp
+)
+run_clang_tidy() {
+  local left_out
+  left_out=$(IFS='|' && echo "${tidy_left_out[*]}")
+  run-clang-tidy -p "$1" -j "$(nproc)" -quiet "^$here/(?!($left_out)\$)(src|tests|bench|cmake)/"
+}
+install_missing clang clang-tidy
 build_with g++ "$gcc_build"
-# The benchmarks are built (not run) in the clang build, so that they keep compiling.
+# The benchmarks are built (not run) in the clang build, so that they keep compiling and are
+# checked by clang-tidy with the rest.
 build_with clang++ "$clang_build" -DQUENVAR_BUILD_BENCHMARKS=ON
+
+echo "== clang-tidy over the sources"
+run_clang_tidy "$clang_build"
 
 echo "== The suite built with GCC, as $(id -un)"
 run_suite "$gcc_build"

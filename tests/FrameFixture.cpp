@@ -27,7 +27,7 @@ FrameFixture::~FrameFixture()
 
 QString FrameFixture::file(const QString &name, const QByteArray &bytes)
 {
-    const QString path = m_dir.filePath(name);
+    QString path = m_dir.filePath(name);
     writeBytes(QFile::encodeName(path), bytes);
     return path;
 }

@@ -6,6 +6,7 @@
 #include "forms/Unit1.h"
 
 #include <QTemporaryDir>
+
 #include <memory>
 
 class FrameFixture

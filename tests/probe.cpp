@@ -10,6 +10,7 @@
 #include "platform/TextFile.h"
 
 #include <QCoreApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

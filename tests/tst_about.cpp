@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
 #include <functional>
 #include <memory>
 
@@ -21,7 +22,7 @@ struct Shown
 };
 
 // Once the dialog is up, records what it shows and then does what the test says.
-void whenShown(Shown *shown, std::function<void(TAboutBox *)> act)
+void whenShown(Shown *shown, const std::function<void(TAboutBox *)> &act)
 {
     QTimer::singleShot(0, [shown, act] {
         auto *dialog = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());

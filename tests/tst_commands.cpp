@@ -16,14 +16,15 @@
 #include "platform/WindowProc.h"
 
 #include <QAccessible>
-#include <QMdiArea>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
 #include <functional>
 
 using Trigger = std::function<void(FrameFixture &)>;

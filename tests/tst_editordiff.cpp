@@ -362,7 +362,7 @@ public:
     int position(int line, int column) const
     {
         const int index = std::clamp(line - 1, 0, count() - 1);
-        const int end = index + 1 < count() ? m_starts[std::size_t(index + 1)] - 1 : m_size;
+        const int end = index + 1 < count() ? m_starts[std::size_t(index) + 1] - 1 : m_size;
         return std::min(m_starts[std::size_t(index)] + std::max(0, column), end);
     }
     int lineEnd(int line) const { return position(line, m_size); }

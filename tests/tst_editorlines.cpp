@@ -10,8 +10,8 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTimer>
 #include <QTextCursor>
+#include <QTimer>
 #include <QtTest>
 
 namespace {

@@ -1,8 +1,8 @@
 // The Find menu: the section items a file gives, where choosing one puts the caret, and
 // Find Next searching forward from the selection.
 #include "FrameFixture.h"
-#include "WindowInput.h"
 #include "MenuFit.h"
+#include "WindowInput.h"
 #include "platform/FindDialog.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
+
 #include <algorithm>
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
+
 #include <optional>
 
 namespace {

@@ -26,7 +26,7 @@ QByteArray withCrLf(const QByteArray &bytes)
     qsizetype i = out.size();
     for (; i + unit <= bytes.size(); i += unit) {
         const int c = at(i);
-        if (c == '\r' && i + 2 * unit <= bytes.size() && at(i + unit) == '\n')
+        if (c == '\r' && i + 2 * qsizetype(unit) <= bytes.size() && at(i + unit) == '\n')
             i += unit;
         if (c == '\r' || c == '\n')
             out += crlf;
@@ -145,7 +145,7 @@ private:
         TEditForm *doc = open(bytes);
         if (!doc)
             return QByteArrayLiteral("(not opened)");
-        const QByteArray out = saved(doc);
+        QByteArray out = saved(doc);
         doc->close();
         QCoreApplication::processEvents();
         return out;

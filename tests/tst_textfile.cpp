@@ -177,7 +177,7 @@ private Q_SLOTS:
         const QByteArray file = QFile::encodeName(mountPoint.path()) + "/full.ini";
         writeBytes(file, "[old]\r\nkeep=me\r\n");
 
-        const QString error = errorOf([&] { platform::saveFileBytes(file, QByteArray(256 * 1024, 'x')); });
+        const QString error = errorOf([&] { platform::saveFileBytes(file, QByteArray(qsizetype(256) * 1024, 'x')); });
         const QByteArray after = readBytes(file);
         ::umount(mountPoint.path().toLocal8Bit().constData());
 

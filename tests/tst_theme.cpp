@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
 #include <cmath>
 
 namespace {

@@ -2,9 +2,8 @@
 // colour and olive to the background, and every change is drawn at once.
 #include "components/QoruAdvLed.h"
 
-#include "platform/Handlers.h"
-
 #include "platform/ErrorReport.h"
+#include "platform/Handlers.h"
 #include "platform/Resources.h"
 
 #include <QAccessible>
@@ -135,6 +134,7 @@ void TQoruAdvLed::setLedType(TLedType value)
     LoadLedBitmap();
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): called only by the two setters.
 void TQoruAdvLed::SetColor(int index, TColor value)
 {
     TColor &member = index == 0 ? FColorOff : FColorOn;

@@ -9,10 +9,11 @@
 #include "platform/VolumeLayout.h"
 
 #include <QDir>
+
 #include <algorithm>
 #include <memory>
-#include <string>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+
 #include <cstdint>
 
 namespace platform {

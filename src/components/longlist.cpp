@@ -3,16 +3,16 @@
 #include "components/longlist.h"
 
 #include "platform/ErrorReport.h"
-#include "platform/Handlers.h"
 #include "platform/Exception.h"
+#include "platform/Handlers.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 // ---- TLongPopupHost ----
 
@@ -73,7 +73,8 @@ void TLongPopupHost::removePopupForgettingEntry()
 void TLongPopupHost::ShowPopup(const QString &text, const QRect &R)
 {
     QWidget *form = m_control->window();
-    auto *edit = new TLongEdit(form, m_control, dynamic_cast<TLongOutline *>(m_control) != nullptr);
+    auto *edit = new TLongEdit(form, m_control,
+                               dynamic_cast<TLongOutline *>(m_control) ? ClickDelivery::Post : ClickDelivery::Send);
     FLongEdit = edit;
 
     // The control's place on its form, wherever it is nested, plus the entry's rectangle.
@@ -471,15 +472,15 @@ void TLongOutline::focusOutEvent(QFocusEvent *event)
 
 // ---- TLongEdit ----
 
-TLongEdit::TLongEdit(QWidget *owner, QAbstractItemView *longList, bool postReleases)
-    : QLineEdit(owner), FLongList(longList), m_postReleases(postReleases)
+TLongEdit::TLongEdit(QWidget *owner, QAbstractItemView *longList, ClickDelivery releases)
+    : QLineEdit(owner), FLongList(longList), m_releases(releases)
 {
     setObjectName(QStringLiteral("LongEdit"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
-void TLongEdit::forward(QMouseEvent *event, bool post)
+void TLongEdit::forward(QMouseEvent *event, ClickDelivery delivery)
 {
     // Through screen coordinates into the list's client area, not clamped to it.
     const QPoint global = mapToGlobal(event->position().toPoint());
@@ -489,7 +490,7 @@ void TLongEdit::forward(QMouseEvent *event, bool post)
     auto *copy = new QMouseEvent(event->type(), QPointF(local), QPointF(local), QPointF(global), event->button(),
                                  event->buttons(), event->modifiers(), event->source(), event->pointingDevice());
     copy->setTimestamp(event->timestamp());
-    if (post) {
+    if (delivery == ClickDelivery::Post) {
         QCoreApplication::postEvent(FLongList->viewport(), copy);
     } else {
         QCoreApplication::sendEvent(FLongList->viewport(), copy);
@@ -501,7 +502,7 @@ void TLongEdit::forward(QMouseEvent *event, bool post)
 void TLongEdit::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        forward(event, false);
+        forward(event, ClickDelivery::Send);
     else
         QLineEdit::mousePressEvent(event);
 }
@@ -509,7 +510,7 @@ void TLongEdit::mousePressEvent(QMouseEvent *event)
 void TLongEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        forward(event, m_postReleases);
+        forward(event, m_releases);
     else
         QLineEdit::mouseReleaseEvent(event);
 }
@@ -517,7 +518,7 @@ void TLongEdit::mouseReleaseEvent(QMouseEvent *event)
 void TLongEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        forward(event, m_postReleases);
+        forward(event, m_releases);
     else
         QLineEdit::mouseDoubleClickEvent(event);
 }

@@ -9,11 +9,12 @@
 #include "platform/NativePath.h"
 #include "platform/Outline.h"
 
-#include <QLineEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListView>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
+
 #include <cstdint>
 #include <limits>
 
@@ -141,6 +142,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 };
 
+// How the pop-up hands a click on to the list: sent, handled before the pop-up's own handler
+// returns, or posted, handled after the events already queued.
+enum class ClickDelivery { Send, Post };
+
 // The pop-up: a read-only edit that never takes the focus and hands left-button clicks and
 // the wheel to the list beneath it, as if they had hit the entry there. Its context menu is
 // the edit's own, so the whole text can be selected and copied.
@@ -150,7 +155,7 @@ class TLongEdit : public QLineEdit
     Q_DISABLE_COPY_MOVE(TLongEdit)
 
 public:
-    TLongEdit(QWidget *owner, QAbstractItemView *longList, bool postReleases);
+    TLongEdit(QWidget *owner, QAbstractItemView *longList, ClickDelivery releases);
 
     QAbstractItemView *FLongList;
 
@@ -162,6 +167,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    void forward(QMouseEvent *event, bool post);
-    bool m_postReleases;
+    void forward(QMouseEvent *event, ClickDelivery delivery);
+    ClickDelivery m_releases;
 };

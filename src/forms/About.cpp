@@ -1,9 +1,8 @@
 // TAboutBox: a fixed dialog, centred on the screen, with the logo and four lines of text.
 #include "forms/About.h"
 
-#include "platform/Handlers.h"
-
 #include "platform/Color.h"
+#include "platform/Handlers.h"
 #include "platform/Resources.h"
 
 #include <QFrame>
@@ -16,6 +15,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): one row of a table of labels.
 QLabel *label(QWidget *parent, const char *name, const QRect &bounds, const QString &caption, int pixelSize,
               TColor colour, bool bold, bool italic = false)
 {

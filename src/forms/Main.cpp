@@ -14,20 +14,18 @@
 #include "platform/Drives.h"
 #include "platform/FormLoading.h"
 #include "platform/FormMouseMove.h"
-#include "platform/Prompts.h"
-#include "platform/Resources.h"
-#include "platform/ScreenFit.h"
 #include "platform/Handlers.h"
 #include "platform/MdiLayout.h"
 #include "platform/MenuMerge.h"
+#include "platform/Prompts.h"
+#include "platform/Resources.h"
+#include "platform/ScreenFit.h"
 #include "platform/SimpleStatusBar.h"
 #include "platform/SpeedButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QPushButton>
-#include <QSessionManager>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -36,7 +34,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QToolBar>
 
 TMainForm *MainForm = nullptr;
@@ -101,6 +101,7 @@ TMainForm::~TMainForm()
         MainForm = nullptr;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a caption, then its hint, as everywhere.
 QAction *TMainForm::command(const QString &caption, const QString &hint, void (TMainForm::*handler)(QObject *),
                             const QKeySequence &shortcut)
 {
@@ -219,6 +220,7 @@ void TMainForm::createToolbar()
     addToolBar(Qt::TopToolBarArea, bar);
 
     // Each button shows its glyph and its own hint, and acts through its command.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): one row of a table of buttons.
     auto button = [this](const char *name, const char *glyph, const char *hint, QAction *action, int left) {
         auto *b = new platform::SpeedButton(SpeedPanel, QString::fromLatin1(glyph), QString::fromLatin1(hint));
         b->setObjectName(QString::fromLatin1(name));

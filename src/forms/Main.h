@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
+
 #include <memory>
 
 class QAction;

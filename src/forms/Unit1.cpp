@@ -17,13 +17,14 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QMenu>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
 #include <algorithm>
 #include <optional>
 

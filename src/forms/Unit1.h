@@ -8,6 +8,7 @@
 #include "platform/TextFile.h"
 
 #include <QList>
+
 #include <functional>
 
 class QAction;

@@ -1,7 +1,7 @@
 // Hint routing from Qt's status tips and enter/leave events.
 #include "platform/Application.h"
-#include "platform/Handlers.h"
 
+#include "platform/Handlers.h"
 #include "platform/Resources.h"
 
 #include <QAction>

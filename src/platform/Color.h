@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QPalette>
+
 #include <cstdint>
 
 using TColor = std::uint32_t;

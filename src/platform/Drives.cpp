@@ -10,13 +10,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMouseEvent>
-#include <QStyleHints>
-#include <QSet>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleHints>
+
 #include <algorithm>
 #include <sys/statvfs.h>
 #include <thread>
@@ -64,6 +65,7 @@ bool isRemovableDevice(const QByteArray &device)
     return false;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): in the mount table's order.
 VolumeKind kindOf(const QByteArray &type, const QByteArray &device)
 {
     if (type.startsWith("nfs") || type == "cifs" || type == "smb3" || type == "smbfs" ||

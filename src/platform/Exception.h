@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+
 #include <exception>
 
 // Base of every error the program raises; carries the text the error report shows.

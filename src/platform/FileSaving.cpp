@@ -183,12 +183,20 @@ bool diskFull(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+// Where a file ends before it is written: its own type, so that it is not taken for the size
+// to be written beside it.
+struct OldEnd
+{
+    off_t offset;
+};
+
 // Secures the blocks for size bytes before the old contents are overwritten, so that a full
 // disk or quota fails here, with the old contents whole. Where the file system cannot reserve
 // (FUSE, vfat, NFS), the file is extended with zeros past its old end instead, and cut back
 // to it when they do not fit.
-void reserveSpace(int fd, off_t oldSize, qsizetype size)
+void reserveSpace(int fd, qsizetype size, OldEnd oldEnd)
 {
+    const off_t oldSize = oldEnd.offset;
     if (size == 0)
         return;
     if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
@@ -220,14 +228,14 @@ void restore(int fd, const QByteArray &old)
 // Overwrites the file where it stands: the space first, then the bytes, then the new end.
 // The old contents are held meanwhile, so that a failure part-way puts them back; a file
 // whose contents cannot be read back is not written in place at all.
-FileStamp writeInPlace(const QByteArray &shown, const QByteArray &target, const QByteArray &bytes)
+FileStamp writeInPlace(const QByteArray &shown, const Destination &target, const QByteArray &bytes)
 {
-    FileDescriptor fd(::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor fd(::open(target.path.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat st;
     QByteArray old;
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(fd.get(), old))
         cannotCreate(shown);
-    reserveSpace(fd.get(), off_t(old.size()), bytes.size());
+    reserveSpace(fd.get(), bytes.size(), OldEnd{off_t(old.size())});
     if (!writeAllAt(fd.get(), bytes.constData(), bytes.size(), 0) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 ||
         ::fsync(fd.get()) != 0) {
         restore(fd.get(), old);
@@ -396,7 +404,7 @@ FileStamp saveTo(const QByteArray &path, const QByteArray &bytes, const SaveOpti
     if (target->exists && (!S_ISREG(target->st.st_mode) || ::access(target->path.constData(), W_OK) != 0))
         cannotCreate(path);
     if (target->exists && target->st.st_nlink > 1)
-        return writeInPlace(path, target->path, bytes);
+        return writeInPlace(path, *target, bytes);
 
     FileStamp written;
     Replacement done = writeReplacement(*target, bytes, options.unnamedTemporary, written);
@@ -408,7 +416,7 @@ FileStamp saveTo(const QByteArray &path, const QByteArray &bytes, const SaveOpti
     }
     if (!target->exists)
         cannotCreate(path);
-    return writeInPlace(path, target->path, bytes);
+    return writeInPlace(path, *target, bytes);
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "platform/Handlers.h"
 
 #include <QAction>
-
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "platform/ErrorReport.h"
 
 #include <QAction>
+
 #include <functional>
 #include <type_traits>
 #include <utility>

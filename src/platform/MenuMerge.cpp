@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVariant>
+
 #include <algorithm>
 #include <set>
 
@@ -24,6 +25,7 @@ int groupIndex(const QMenu *menu)
     return menu->property(groupIndexProperty).toInt();
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a caption, then its hint, as everywhere.
 QMenu *newMenu(QWidget *owner, const QString &caption, const QString &hint, int index)
 {
     auto *menu = new QMenu(caption, owner);
@@ -32,6 +34,7 @@ QMenu *newMenu(QWidget *owner, const QString &caption, const QString &hint, int 
     return menu;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a caption, then its hint, as everywhere.
 QAction *addMenuItem(QMenu *menu, const QString &caption, const QString &hint, bool enabled)
 {
     QAction *action = menu->addAction(caption);
@@ -40,6 +43,7 @@ QAction *addMenuItem(QMenu *menu, const QString &caption, const QString &hint, b
     return action;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the frame's, then the child's, as they merge.
 QList<QMenu *> mergedMenus(const QList<QMenu *> &frameMenus, const QList<QMenu *> &childMenus)
 {
     std::set<int> childIndices;

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 #include <QTreeWidget>
+
 #include <vector>
 
 namespace platform {

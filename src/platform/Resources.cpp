@@ -36,6 +36,7 @@ QImage loadBitmap(const QString &name)
     return QImage::fromData(bytes, "BMP");
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the one colour, then its replacement.
 QImage replaceColor(const QImage &source, QRgb key, QRgb replacement)
 {
     QImage image = source.convertToFormat(QImage::Format_RGB32);

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
 #include <algorithm>
 
 namespace platform {

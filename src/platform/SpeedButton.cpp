@@ -30,6 +30,7 @@ QIcon glyphIcon(const QString &glyphName)
     return icon;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a swapped glyph shows no bitmap at once.
 SpeedButton::SpeedButton(QWidget *parent, const QString &glyphName, const QString &hint) : QToolButton(parent)
 {
     setAutoRaise(true);

@@ -165,12 +165,12 @@ bool emitEncoded(QStringView text, TextEncoding encoding, Emit &&emit)
 
 [[noreturn]] void tooLarge(const QByteArray &path)
 {
-    refuse(path, QStringLiteral(": it is larger than %1 MiB").arg(maxTextFileSize / (1024 * 1024)));
+    refuse(path, QStringLiteral(": it is larger than %1 MiB").arg(maxTextFileSize / (qint64(1024) * 1024)));
 }
 
 // The whole file, read straight into one buffer of the size it has; a file that grows
 // meanwhile is read on to its end, within the limit.
-QByteArray readWhole(int fd, qint64 size, const QByteArray &path)
+QByteArray readWhole(const FileDescriptor &file, qint64 size, const QByteArray &path)
 {
     QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized); // one more, to meet the end
     qsizetype filled = 0;
@@ -180,7 +180,7 @@ QByteArray readWhole(int fd, qint64 size, const QByteArray &path)
                 tooLarge(path);
             bytes.resize(filled + 65536);
         }
-        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        const ssize_t n = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -296,7 +296,7 @@ TextFileContents loadTextFile(const QByteArray &path)
     if (st.st_size > maxTextFileSize)
         tooLarge(path);
 
-    QByteArray bytes = readWhole(fd.get(), st.st_size, path);
+    QByteArray bytes = readWhole(fd, st.st_size, path);
     fd.reset();
     TextFormat format = TextFormat::detect(bytes);
     if (!isUtf16(format.encoding) && std::memchr(bytes.constData(), 0, size_t(bytes.size())))

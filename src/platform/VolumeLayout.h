@@ -4,6 +4,7 @@
 #include "platform/DirectoryReader.h"
 
 #include <QByteArray>
+
 #include <map>
 #include <set>
 #include <string>
