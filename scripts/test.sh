@@ -72,16 +72,9 @@ build_with() {
 }
 # run_clang_tidy BUILD_DIR: clang-tidy over every source file of src/, tests/, bench/ and cmake/
 # that the build's compile_commands.json compiles, in parallel; fails on any finding (the
-# configuration makes every warning an error). Files another change is rewriting are left out
-# until it lands; their findings are that change's to mend.
-tidy_left_out=(
-  src/platform/FileTextEdit.cpp
-  src/platform/LookupRing.cpp
-)
+# configuration makes every warning an error).
 run_clang_tidy() {
-  local left_out
-  left_out=$(IFS='|' && echo "${tidy_left_out[*]}")
-  run-clang-tidy -p "$1" -j "$(nproc)" -quiet "^$here/(?!($left_out)\$)(src|tests|bench|cmake)/"
+  run-clang-tidy -p "$1" -j "$(nproc)" -quiet "^$here/(src|tests|bench|cmake)/"
 }
 install_missing clang clang-tidy
 build_with g++ "$gcc_build"

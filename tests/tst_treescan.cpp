@@ -116,7 +116,7 @@ template <typename Make>
 auto madeWithIoUringRefused(int error, bool &ringRefused, Make make) -> decltype(make())
 {
     const auto tryRing = [] {
-        const platform::LookupRing ring(AT_FDCWD, 4);
+        const platform::LookupRing ring(AT_FDCWD, platform::LookupRing::Depth{4});
         return !ring.isOpen();
     };
     if (error == 0) {
@@ -788,7 +788,7 @@ private Q_SLOTS:
         const qsizetype filesBefore = openFiles();
         std::vector<platform::LookupRing::Done> done;
         {
-            platform::LookupRing ring(base, 4);
+            platform::LookupRing ring(base, platform::LookupRing::Depth{4});
             if (!ring.isOpen())
                 QSKIP("io_uring is not available here");
             // Several at once, each handed back once with its own tag.

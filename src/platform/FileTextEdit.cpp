@@ -7,23 +7,23 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
-#include <QFontMetricsF>
-#include <QMimeData>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -100,7 +100,7 @@ bool mayRunRightToLeft(const char16_t *units, qsizetype length)
 class WrapEstimate final
 {
 public:
-    WrapEstimate(const QFont &font, qreal width, qreal tabWidth) : m_width(width)
+    WrapEstimate(qreal width, const QFont &font, qreal tabWidth) : m_width(width)
     {
         const QFontMetricsF metrics(font);
         for (int c = 0; c < 256; ++c) {
@@ -152,7 +152,7 @@ WrapEstimate wrapEstimateOf(const QPlainTextEdit *editor)
     qreal width = std::numeric_limits<qreal>::max();
     if (editor->lineWrapMode() != QPlainTextEdit::NoWrap)
         width = editor->viewport()->width() - 2 * editor->document()->documentMargin() - 1;
-    return WrapEstimate(editor->document()->defaultFont(), width, editor->tabStopDistance());
+    return WrapEstimate(width, editor->document()->defaultFont(), editor->tabStopDistance());
 }
 
 // Whether a line stands alone in its paragraph, told what the pass that found its end saw of
@@ -415,6 +415,7 @@ public:
         cursor.clearSelection();
         editor()->setTextCursor(cursor);
     }
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): Qt's interface
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
         if (selectionIndex != 0)
@@ -435,6 +436,7 @@ public:
     {
         return editor()->shownText(clamped(startOffset), clamped(endOffset));
     }
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): Qt's interface
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                          int *endOffset) const override
     {
@@ -991,8 +993,9 @@ void FileTextEdit::offerAsWindowSystemSelection() const
         clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
 }
 
-bool FileTextEdit::extendByWords(int position, qreal mouseX)
+bool FileTextEdit::extendByWords(int position, QPointF mouse)
 {
+    const qreal mouseX = mouse.x();
     const QTextCursor &word = m_wordUnit;
     if (position >= word.selectionStart() && position <= word.selectionEnd()) {
         showSelection(word, false);
@@ -1044,7 +1047,7 @@ void FileTextEdit::extendByLines(int position)
     offerAsWindowSystemSelection();
 }
 
-bool FileTextEdit::extendGesture(int position, qreal mouseX)
+bool FileTextEdit::extendGesture(int position, QPointF mouse)
 {
     // The line of a triple click first, then the word of a double click, while they hold
     // text: an edit may have taken it. Away from a word, a selection by words stays.
@@ -1052,7 +1055,7 @@ bool FileTextEdit::extendGesture(int position, qreal mouseX)
         extendByLines(position);
         return true;
     }
-    return m_wordUnit.hasSelection() && extendByWords(position, mouseX);
+    return m_wordUnit.hasSelection() && extendByWords(position, mouse);
 }
 
 // The editor's own double and triple clicks select words and paragraphs, and extend by them,
@@ -1090,7 +1093,7 @@ void FileTextEdit::mousePressEvent(QMouseEvent *event)
         const QTextCursor before = textCursor();
         const int reached = cursorForPosition(at).position(); // before anything scrolls
         settleOwnMouse(event);
-        if (!extendGesture(reached, event->position().x()))
+        if (!extendGesture(reached, event->position()))
             showSelection(before, false);
         ensureCursorVisible();
         m_gesturePressed = true;
@@ -1115,7 +1118,7 @@ void FileTextEdit::mouseMoveEvent(QMouseEvent *event)
     // put right.
     QPlainTextEdit::mouseMoveEvent(event);
     if (m_gesturePressed && (event->buttons() & Qt::LeftButton))
-        extendGesture(cursorForPosition(event->position().toPoint()).position(), event->position().x());
+        extendGesture(cursorForPosition(event->position().toPoint()).position(), event->position());
 }
 
 void FileTextEdit::mouseReleaseEvent(QMouseEvent *event)

@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <utility>
-
 #include <vector>
 
 class QMimeData;
@@ -109,10 +108,10 @@ private:
     QTextCursor lineWithBreakAt(int position) const;
     void showSelection(const QTextCursor &selection, bool scroll);
     void offerAsWindowSystemSelection() const;
-    bool extendGesture(int position, qreal mouseX);
+    bool extendGesture(int position, QPointF mouse);
     enum Release { ReleaseAgain, KeepPressed };
     void settleOwnMouse(const QMouseEvent *event, Release release = ReleaseAgain);
-    bool extendByWords(int position, qreal mouseX);
+    bool extendByWords(int position, QPointF mouse);
     void extendByLines(int position);
     void paintSelectedLineBreaks(const QRect &area);
 

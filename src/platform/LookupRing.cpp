@@ -69,8 +69,9 @@ T *at(void *base, unsigned offset)
 
 } // namespace
 
-LookupRing::LookupRing(int base, unsigned depth) : m_base(base)
+LookupRing::LookupRing(int base, Depth ringDepth) : m_base(base)
 {
+    const unsigned depth = ringDepth.lookUps;
     if (depth == 0)
         return;
     struct io_uring_params params;

@@ -18,9 +18,14 @@ namespace platform {
 class LookupRing final
 {
 public:
+    // How many look-ups may be in flight at once.
+    struct Depth
+    {
+        unsigned lookUps;
+    };
     // A ring for at most depth look-ups at once, relative to base (an open directory, which
     // must stay open while the ring lives).
-    LookupRing(int base, unsigned depth);
+    LookupRing(int base, Depth depth);
     // Waits for the look-ups in flight, then closes the ring.
     ~LookupRing();
     LookupRing(const LookupRing &) = delete;

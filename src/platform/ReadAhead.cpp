@@ -198,7 +198,7 @@ private:
 void ReadAhead::help()
 {
     try {
-        LookupRing ring(m_base, m_base >= 0 ? lookUpsPerHelper : 0);
+        LookupRing ring(m_base, LookupRing::Depth{m_base >= 0 ? lookUpsPerHelper : 0});
         std::optional<LookUps> lookUps; // none where the kernel looks nothing up: plain reading
         if (ring.isOpen())
             lookUps.emplace(*this, ring);
