@@ -24,10 +24,15 @@ QByteArray numberedLines(int count)
     return text;
 }
 
-// Where line `index` (from 0) starts in the editor's text.
-int lineStart(const TEditForm *doc, int index)
+// The text of numberedLines() as the editor holds it, a '\n' per line break.
+QString linesText(int count)
 {
-    const QString text = doc->EditorText();
+    return QString::fromLatin1(numberedLines(count)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Where line `index` (from 0) starts in a fixture's text.
+int lineStart(const QString &text, int index)
+{
     qsizetype at = 0;
     for (int i = 0; i < index; ++i)
         at = text.indexOf(QLatin1Char('\n'), at) + 1;
@@ -47,10 +52,10 @@ void caretToLine(QWidget *editor, int index)
         input::key(editor, Qt::Key_Down);
 }
 
-// The line that holds a position of the editor's text, from 0.
-int lineAt(const TEditForm *doc, int position)
+// The line that holds a position of a fixture's text, from 0.
+int lineAt(const QString &text, int position)
 {
-    return int(doc->EditorText().left(position).count(QLatin1Char('\n')));
+    return int(text.left(position).count(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -80,9 +85,10 @@ private Q_SLOTS:
         QVERIFY(doc);
         QWidget *editor = doc->RE1;
         caretToLine(editor, 40);
-        QCOMPARE(caret(doc), lineStart(doc, 40));
+        const QString text = linesText(100);
+        QCOMPARE(caret(doc), lineStart(text, 40));
         input::key(editor, Qt::Key_End);
-        QCOMPARE(caret(doc), lineStart(doc, 41) - 1);
+        QCOMPARE(caret(doc), lineStart(text, 41) - 1);
         input::key(editor, Qt::Key_Delete); // joins lines 41 and 42
         input::key(editor, Qt::Key_Home);
         input::key(editor, Qt::Key_Backspace); // joins line 40 to them
@@ -130,19 +136,20 @@ private Q_SLOTS:
         TEditForm *doc = openLines(100);
         QVERIFY(doc);
         QTextCursor at(doc->RE1->document());
-        at.setPosition(lineStart(doc, line) + column);
+        const QString text = linesText(100);
+        at.setPosition(lineStart(text, line) + column);
         doc->RE1->setTextCursor(at);
         doc->RE1->ensureCursorVisible();
         input::tripleClick(doc->RE1->viewport(), doc->RE1->cursorRect(at).center());
         const QTextCursor selection = doc->RE1->textCursor();
-        QCOMPARE(selection.selectionStart(), lineStart(doc, line));
-        QCOMPARE(selection.selectionEnd(), lineStart(doc, line + 1));
+        QCOMPARE(selection.selectionStart(), lineStart(text, line));
+        QCOMPARE(selection.selectionEnd(), lineStart(text, line + 1));
 
         // What is typed over it takes the line's place, its line break with it.
         input::type(doc->RE1, QStringLiteral("Z"));
         QCOMPARE(doc->EditorText().count(QLatin1Char('\n')), 99);
         const QString next = line < 99 ? QStringLiteral("Zkey%1=value%1\n").arg(line + 2) : QStringLiteral("Z");
-        QCOMPARE(doc->EditorText().mid(lineStart(doc, line), next.size()), next);
+        QCOMPARE(doc->EditorText().mid(lineStart(text, line), next.size()), next);
     }
 
     void aSelectionDroppedOnAnotherLineMovesThere_data()
@@ -177,7 +184,8 @@ private Q_SLOTS:
         const QString moved = QStringLiteral("key%1=value%1").arg(dragged + 1);
         QCOMPARE(doc->RE1->textCursor().selectedText(), moved);
         QTextCursor at(doc->RE1->document());
-        at.setPosition(lineStart(doc, target));
+        const QString text = linesText(lines);
+        at.setPosition(lineStart(text, target));
         const QPoint from = doc->RE1->cursorRect().center() - QPoint(20, 0);
         const QPoint to = doc->RE1->cursorRect(at).topLeft() + QPoint(1, 3);
         QVERIFY2(viewport->rect().contains(to) && viewport->rect().contains(from), "both lines are shown");
@@ -194,7 +202,7 @@ private Q_SLOTS:
 
         QString expected =
             QString::fromLatin1(numberedLines(lines)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        expected.remove(lineStart(doc, 0) + int(expected.indexOf(moved + QLatin1Char('\n'))), moved.size());
+        expected.remove(int(expected.indexOf(moved + QLatin1Char('\n'))), moved.size());
         expected.insert(int(expected.indexOf(QStringLiteral("key%1=").arg(target + 1))), moved);
         QTRY_COMPARE(doc->EditorText(), expected);
     }
@@ -352,7 +360,7 @@ private Q_SLOTS:
         if (hasSelection)
             clipboard->setText(QStringLiteral("the user's own"), QClipboard::Selection);
         const auto pointOf = [&](QPoint columnAndLine) {
-            const QString shown = doc->EditorText();
+            const QString &shown = text; // positions of the fixture, before any edit
             qsizetype start = 0;
             for (int i = 0; i < columnAndLine.y(); ++i)
                 start = shown.indexOf(QLatin1Char('\n'), start) + 1;
@@ -412,7 +420,7 @@ private Q_SLOTS:
         TEditForm *doc = m_f->open(m_f->file(QStringLiteral("bidi.ini"), text.toUtf8()));
         QVERIFY(doc);
         QTextCursor at(doc->RE1->document());
-        at.setPosition(lineStart(doc, line));
+        at.setPosition(lineStart(text, line));
         const int x = doc->RE1->cursorRect(at).x();
         QVERIFY2(fromTheRight ? x > 20 : x < 10, qPrintable(QString::number(x)));
     }
@@ -434,7 +442,7 @@ private Q_SLOTS:
         editor->setFocus();
         input::key(editor, Qt::Key_A, Qt::ControlModifier);
         QTextCursor end(editor->document());
-        end.setPosition(lineStart(doc, line + 1) - 1);
+        end.setPosition(lineStart(QStringLiteral("k=1\n\nkey=2\n\nend\n"), line + 1) - 1);
         const QRect after = editor->cursorRect(end);
         const QImage shown = editor->viewport()->grab().toImage();
         const QRgb highlight = editor->palette().color(QPalette::Active, QPalette::Highlight).rgb();
@@ -608,19 +616,20 @@ private Q_SLOTS:
     {
         TEditForm *doc = openLines(3000);
         QVERIFY(doc);
+        const QString text = linesText(3000);
         QScrollBar *bar = doc->RE1->verticalScrollBar();
         // Every line counts, the empty one after the last line break too.
         QTRY_COMPARE(bar->maximum() + bar->pageStep(), 3001);
         bar->setValue(1500);
-        QTRY_COMPARE(lineAt(doc, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 1500);
+        QTRY_COMPARE(lineAt(text, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 1500);
         bar->setValue(2222);
-        QTRY_COMPARE(lineAt(doc, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 2222);
+        QTRY_COMPARE(lineAt(text, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 2222);
 
         // A new width lays the text out anew; the bar still goes line by line.
         doc->resize(doc->width() - 40, doc->height());
         QTRY_COMPARE(bar->maximum() + bar->pageStep(), 3001);
         bar->setValue(700);
-        QTRY_COMPARE(lineAt(doc, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 700);
+        QTRY_COMPARE(lineAt(text, doc->RE1->cursorForPosition(QPoint(2, 2)).position()), 700);
     }
 };
 
