@@ -679,8 +679,16 @@ public:
     std::optional<Difference> difference()
     {
         const Seen a = seen(m_ours);
-        const Seen b = seen(m_plain);
+        Seen b = seen(m_plain);
         std::optional<Difference> d = compare(a, b, true);
+        // Deliberately different where lines wrap (see compare()): a scroll by the wheel or
+        // the bar moves by the bar's count of rows, which differs there, and the editors may
+        // then show other lines. The plain editor is brought to the line ours shows, and the
+        // rest is compared from there.
+        if (d && b.wraps && d->field == QLatin1String("first position in view") && showSameLine(a.firstVisible)) {
+            b = seen(m_plain);
+            d = compare(a, b, true);
+        }
         if (d && d->field.startsWith(QLatin1String("pixels"))) {
             static int saved = 0;
             const QString stem = QDir::temp().filePath(QStringLiteral("editordiff-%1-").arg(++saved));
@@ -693,6 +701,28 @@ public:
     }
 
 private:
+    // Scrolls the plain editor so that its first position in view is the given one, if any
+    // value of its scroll bar does that.
+    bool showSameLine(int firstVisible)
+    {
+        QPlainTextEdit *e = m_plain.editor;
+        QScrollBar *bar = e->verticalScrollBar();
+        const auto shownFrom = [&](int value) {
+            bar->setValue(value);
+            return e->cursorForPosition(QPoint(1, 1)).position();
+        };
+        int low = 0;
+        int high = bar->maximum();
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (shownFrom(middle) < firstVisible)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return shownFrom(low) == firstVisible;
+    }
+
     // The plain editor's own triple click runs on a real timer started by a double click,
     // and ours on a real clock: a press near a double click's point soon after it waits
     // until both are past, as the input's own clock already is.
