@@ -1,5 +1,6 @@
 // The tree scanner on small real trees: event order, filters, sizes, errors, re-entry.
 #include "TestSupport.h"
+#include "TmpfsMount.h"
 #include "components/TreeScan.h"
 #include "platform/Exception.h"
 #include "platform/LookupRing.h"
@@ -18,8 +19,8 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
+#include <optional>
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -470,13 +471,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, mountAt);
         QFETCH(QString, startThroughLinkTo);
-        if (::geteuid() != 0)
-            QSKIP("needs root to mount a tmpfs inside the tree");
         mkdir(mountAt);
-        const QByteArray mountPoint = QFile::encodeName(root() + mountAt);
-        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-            QSKIP("cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+        const TmpfsMount inside(root() + mountAt);
+        if (!inside.mounted())
+            QSKIP(qPrintable(inside.whyNot()));
         touch(mountAt + QStringLiteral("/elsewhere.ini"));
         mkdir(mountAt + QStringLiteral("/below"));
         QString start = root();
@@ -690,16 +688,12 @@ private Q_SLOTS:
         mkdir(QStringLiteral("start/mnt"));
         mkdir(QStringLiteral("outside"));
         QCOMPARE(::symlink("../outside", QFile::encodeName(root() + QStringLiteral("start/link")).constData()), 0);
-        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("start/mnt"));
-        if (mountInside && ::geteuid() != 0)
-            QSKIP("needs root to mount a tmpfs inside the tree");
-        const bool mounted = mountInside && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
-        if (mountInside && !mounted)
-            QSKIP("cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard([&] {
-            if (mounted)
-                ::umount2(mountPoint.constData(), MNT_DETACH);
-        });
+        std::optional<TmpfsMount> inside;
+        if (mountInside) {
+            inside.emplace(root() + QStringLiteral("start/mnt"));
+            if (!inside->mounted())
+                QSKIP(qPrintable(inside->whyNot()));
+        }
         bool ringRefused = false;
         const auto readAhead = [&](const QString &start, const platform::VolumeLayout *layout, unsigned helpers,
                                    std::size_t distance) {
@@ -767,14 +761,9 @@ private Q_SLOTS:
         QCOMPARE(::symlink("d", QFile::encodeName(root() + QStringLiteral("base/dlink")).constData()), 0);
         QCOMPARE(::symlink("absent.ini", QFile::encodeName(root() + QStringLiteral("base/d/flink.ini")).constData()),
                  0);
-        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("base/mnt"));
-        const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
-        const auto unmount = qScopeGuard([&] {
-            if (mounted)
-                ::umount2(mountPoint.constData(), MNT_DETACH);
-        });
-        if (path.startsWith("mnt/") && !mounted)
-            QSKIP("mounting needs root");
+        const TmpfsMount inside(root() + QStringLiteral("base/mnt"));
+        if (path.startsWith("mnt/") && !inside.mounted())
+            QSKIP(qPrintable(inside.whyNot()));
         if (path.startsWith("mnt/"))
             touch(QStringLiteral("base/mnt/x"));
 
