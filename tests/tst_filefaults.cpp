@@ -4,6 +4,7 @@
 #include "FaultFileSystem.h"
 #include "FrameFixture.h"
 #include "TestSupport.h"
+#include "TmpfsMount.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -99,29 +99,6 @@ QByteArray sampleAcl()
     acl.append(reinterpret_cast<const char *>(entries), sizeof entries);
     return acl;
 }
-
-// A small tmpfs that runs full, mounted while it lives (root only).
-class SmallDisk
-{
-public:
-    SmallDisk()
-    {
-        if (::geteuid() == 0 &&
-            ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, "size=64k") == 0)
-            m_mounted = true;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount(QFile::encodeName(m_dir.path()).constData());
-    }
-    bool mounted() const { return m_mounted; }
-    QByteArray path(const char *name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 } // namespace
 
@@ -231,9 +208,9 @@ private Q_SLOTS:
         QFETCH(int, newSize);
         QFETCH(bool, hardLinked);
         QFETCH(QString, error);
-        SmallDisk disk; // 64 KiB
+        const TmpfsMount disk;
         if (!disk.mounted())
-            QSKIP("needs root to mount a 64 KiB tmpfs that can run full");
+            QSKIP(qPrintable(disk.whyNot()));
         const QByteArray old(oldSize, 'o');
         writeBytes(disk.path("one.ini"), old);
         if (hardLinked)

@@ -158,12 +158,13 @@ private Q_SLOTS:
     void itemsAreMadeOnceAndADeletedHeaderBeeps()
     {
         TEditForm *doc = openText("[Gone]\r\n[Kept]\r\n");
-        doc->RE1->setPlainText(QStringLiteral("[Kept]\n[New]\n"));
+        const QString edited = QStringLiteral("[Kept]\n[New]\n");
+        doc->RE1->setPlainText(edited);
         QCOMPARE(captions(doc), QStringList({QStringLiteral("Gone"), QStringLiteral("Kept")}));
         doc->RE1->moveCursor(QTextCursor::End);
         sectionItem(doc, QStringLiteral("Gone"))->trigger();
         QCOMPARE(m_f->prompts().beeps(), 1);
-        QCOMPARE(caret(doc), int(doc->EditorText().size()));
+        QCOMPARE(caret(doc), int(edited.size()));
         doc->SetFileName(m_f->dir().filePath(QStringLiteral("renamed.ini")));
         doc->SaveFile();
         QCOMPARE(captions(doc), QStringList({QStringLiteral("Gone"), QStringLiteral("Kept")}));
@@ -314,7 +315,8 @@ private Q_SLOTS:
 
     void choosingAnItemInASubmenuMovesTheCaret()
     {
-        TEditForm *doc = openText(numberedHeaders(70));
+        const QByteArray text = numberedHeaders(70);
+        TEditForm *doc = openText(text);
         QMenuBar *bar = m_f->frame().menuBar();
         input::click(bar, bar->actionGeometry(doc->Find->menuAction()).center());
         QTRY_VERIFY(doc->Find->isVisible());
@@ -326,7 +328,9 @@ private Q_SLOTS:
         const QString name = item->data().toString();
         QVERIFY(name != QStringLiteral("S7"));
         input::click(second, second->actionGeometry(item).center());
-        QTRY_COMPARE(caret(doc), int(doc->EditorText().indexOf(QLatin1Char('[') + name + QLatin1Char(']'))) + 1);
+        // In the editor a line break is one position.
+        const QString shown = QString::fromLatin1(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QTRY_COMPARE(caret(doc), int(shown.indexOf(QLatin1Char('[') + name + QLatin1Char(']'))) + 1);
         QTRY_VERIFY(!doc->Find->isVisible());
         QCOMPARE(m_f->prompts().beeps(), 0);
         // Chosen once, it is searched for once: a name no longer in the text beeps once.

@@ -1,13 +1,13 @@
 // Text files: lossless decoding, the encoding kept on save, CR LF, and saves that never
 // destroy the old file.
 #include "TestSupport.h"
+#include "TmpfsMount.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,20 +169,16 @@ private Q_SLOTS:
 
     void aSaveThatFailsPartWayLeavesTheOldFileWhole()
     {
-        if (::geteuid() != 0)
-            QSKIP("needs root to mount a small tmpfs that can run full");
-        QTemporaryDir mountPoint;
-        if (::mount("tmpfs", mountPoint.path().toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
-            QSKIP("cannot mount a tmpfs here");
-        const QByteArray file = QFile::encodeName(mountPoint.path()) + "/full.ini";
+        const TmpfsMount disk; // too small for the new text
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QByteArray file = disk.path("full.ini");
         writeBytes(file, "[old]\r\nkeep=me\r\n");
 
         const QString error = errorOf([&] { platform::saveFileBytes(file, QByteArray(qsizetype(256) * 1024, 'x')); });
-        const QByteArray after = readBytes(file);
-        ::umount(mountPoint.path().toLocal8Bit().constData());
 
         QCOMPARE(error, QStringLiteral("Failed to Save Stream"));
-        QCOMPARE(after, QByteArray("[old]\r\nkeep=me\r\n"));
+        QCOMPARE(readBytes(file), QByteArray("[old]\r\nkeep=me\r\n"));
     }
 
     void aReadOnlyFileCannotBeCreated()

@@ -1,5 +1,6 @@
 // The tree scanner on small real trees: event order, filters, sizes, errors, re-entry.
 #include "TestSupport.h"
+#include "TmpfsMount.h"
 #include "components/TreeScan.h"
 #include "platform/Exception.h"
 #include "platform/LookupRing.h"
@@ -18,8 +19,8 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <memory>
+#include <optional>
 #include <sys/inotify.h>
-#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -67,7 +68,8 @@ int threadsOfThisProcess()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// Tells which of the watched directories have been opened, by anyone, since they were watched.
+// Tells which of the watched directories have been opened and closed again, by anyone, since
+// they were watched, and in which order they were first opened.
 class OpenedDirectories
 {
 public:
@@ -82,30 +84,65 @@ public:
 
     bool watch(const QString &path)
     {
-        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN);
+        const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE_NOWRITE);
         if (wd >= 0)
             m_paths.insert(wd, path);
         return wd >= 0;
     }
     bool contains(const QString &path)
     {
+        readEvents();
+        return m_opened.contains(path);
+    }
+    bool closed(const QString &path)
+    {
+        readEvents();
+        return m_closed.contains(path);
+    }
+    // Opens and closes a watched directory here: whatever anyone else opens after that comes
+    // after it in inOrder().
+    bool mark(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        return true;
+    }
+    // The watched directories opened, in the order they were first opened.
+    QStringList inOrder()
+    {
+        readEvents();
+        return m_order;
+    }
+
+private:
+    void readEvents()
+    {
         alignas(struct inotify_event) char buffer[4096];
         ssize_t n;
         while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
             for (ssize_t at = 0; at < n;) {
                 const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
-                if (event->len == 0) // the watched directory itself, not a file in it
-                    m_opened.insert(m_paths.value(event->wd));
                 at += ssize_t(sizeof(struct inotify_event) + event->len);
+                if (event->len != 0) // a file in the watched directory, not the directory itself
+                    continue;
+                const QString path = m_paths.value(event->wd);
+                if ((event->mask & IN_OPEN) && !m_opened.contains(path)) {
+                    m_opened.insert(path);
+                    m_order.append(path);
+                }
+                if (event->mask & IN_CLOSE_NOWRITE)
+                    m_closed.insert(path);
             }
         }
-        return m_opened.contains(path);
     }
 
-private:
     int m_fd;
     QHash<int, QString> m_paths;
     QSet<QString> m_opened;
+    QSet<QString> m_closed;
+    QStringList m_order;
 };
 
 // Runs make on a thread of its own on which io_uring cannot be set up, failing with error as
@@ -470,13 +507,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, mountAt);
         QFETCH(QString, startThroughLinkTo);
-        if (::geteuid() != 0)
-            QSKIP("needs root to mount a tmpfs inside the tree");
         mkdir(mountAt);
-        const QByteArray mountPoint = QFile::encodeName(root() + mountAt);
-        if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-            QSKIP("cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+        const TmpfsMount inside(root() + mountAt);
+        if (!inside.mounted())
+            QSKIP(qPrintable(inside.whyNot()));
         touch(mountAt + QStringLiteral("/elsewhere.ini"));
         mkdir(mountAt + QStringLiteral("/below"));
         QString start = root();
@@ -690,16 +724,12 @@ private Q_SLOTS:
         mkdir(QStringLiteral("start/mnt"));
         mkdir(QStringLiteral("outside"));
         QCOMPARE(::symlink("../outside", QFile::encodeName(root() + QStringLiteral("start/link")).constData()), 0);
-        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("start/mnt"));
-        if (mountInside && ::geteuid() != 0)
-            QSKIP("needs root to mount a tmpfs inside the tree");
-        const bool mounted = mountInside && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
-        if (mountInside && !mounted)
-            QSKIP("cannot mount a tmpfs here");
-        const auto unmount = qScopeGuard([&] {
-            if (mounted)
-                ::umount2(mountPoint.constData(), MNT_DETACH);
-        });
+        std::optional<TmpfsMount> inside;
+        if (mountInside) {
+            inside.emplace(root() + QStringLiteral("start/mnt"));
+            if (!inside->mounted())
+                QSKIP(qPrintable(inside->whyNot()));
+        }
         bool ringRefused = false;
         const auto readAhead = [&](const QString &start, const platform::VolumeLayout *layout, unsigned helpers,
                                    std::size_t distance) {
@@ -728,16 +758,26 @@ private Q_SLOTS:
             QVERIFY(!opened.contains(root() + QStringLiteral("start/mnt")));
         QVERIFY(!opened.contains(root() + QStringLiteral("outside")));
 
+        // Two directories ahead of a walk that has entered none: the start and c1, not c2.
         mkdir(QStringLiteral("chain/c1/c2/c3/c4"));
-        for (const char *d : {"chain/c1", "chain/c1/c2", "chain/c1/c2/c3/c4"})
-            QVERIFY(opened.watch(root() + QLatin1String(d)));
+        mkdir(QStringLiteral("walk entered"));
+        const QString c1 = root() + QStringLiteral("chain/c1");
+        const QString c2 = root() + QStringLiteral("chain/c1/c2");
+        const QString c4 = root() + QStringLiteral("chain/c1/c2/c3/c4");
+        const QString walkEntered = root() + QStringLiteral("walk entered");
+        OpenedDirectories chain;
+        for (const QString &d : {c1, c2, c4, walkEntered})
+            QVERIFY(chain.watch(d));
         const auto ahead = readAhead(QStringLiteral("chain/"), nullptr, 2, 2);
-        QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1")));
-        QTest::qWait(50);
-        QVERIFY(!opened.contains(root() + QStringLiteral("chain/c1/c2")));
+        // Once c1 is read the helpers know c2; they open it only after the walk enters.
+        QTRY_VERIFY(chain.closed(c1));
+        QVERIFY(chain.mark(walkEntered));
         for (int i = 0; i < 3; ++i)
             ahead->entered();
-        QTRY_VERIFY(opened.contains(root() + QStringLiteral("chain/c1/c2/c3/c4")));
+        QTRY_VERIFY(chain.contains(c4));
+        const QStringList order = chain.inOrder();
+        QCOMPARE(order.first(), c1);
+        QVERIFY2(order.indexOf(walkEntered) < order.indexOf(c2), qPrintable(order.join(QLatin1String(", "))));
     }
 
     // The kernel's look-ups for the read-ahead stay below their base and on its file system,
@@ -767,14 +807,9 @@ private Q_SLOTS:
         QCOMPARE(::symlink("d", QFile::encodeName(root() + QStringLiteral("base/dlink")).constData()), 0);
         QCOMPARE(::symlink("absent.ini", QFile::encodeName(root() + QStringLiteral("base/d/flink.ini")).constData()),
                  0);
-        const QByteArray mountPoint = QFile::encodeName(root() + QStringLiteral("base/mnt"));
-        const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") == 0;
-        const auto unmount = qScopeGuard([&] {
-            if (mounted)
-                ::umount2(mountPoint.constData(), MNT_DETACH);
-        });
-        if (path.startsWith("mnt/") && !mounted)
-            QSKIP("mounting needs root");
+        const TmpfsMount inside(root() + QStringLiteral("base/mnt"));
+        if (path.startsWith("mnt/") && !inside.mounted())
+            QSKIP(qPrintable(inside.whyNot()));
         if (path.startsWith("mnt/"))
             touch(QStringLiteral("base/mnt/x"));
 

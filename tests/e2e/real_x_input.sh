@@ -34,7 +34,9 @@ cleanup() {
   rm -rf "$vol" "$work"
 }
 trap cleanup EXIT
-mount -t tmpfs -o size=4m quenvar-e2e "$vol" || skip "cannot mount a tmpfs here"
+# strictatime: every read of a file shows in its access time, so the script can tell when the
+# program has read a file to open it.
+mount -t tmpfs -o size=4m,strictatime quenvar-e2e "$vol" || skip "cannot mount a tmpfs here"
 
 fail() {
   echo "FAIL: $*"
@@ -113,8 +115,13 @@ click_at() { xdotool mousemove --sync $1 $2 click 1; }
 double_click_at() { xdotool mousemove --sync $1 $2 click --repeat 2 --delay 80 1; }
 contains() { grep -q "$2" "$1"; }
 shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+read_at() { stat -c %x "$1"; }
+read_since() { [[ $(read_at "$1") != "$2" ]]; }
+opened() { # file access-time: waits until the program has read the file since then
+  wait_for 10 read_since "$1" "$2" || fail "the program did not read $1"
+}
+focused() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
 save_typed() { # types text into the active document and saves it through its File menu
-  sleep 0.3
   xdotool type --delay 30 "$1"
   xdotool key --delay 100 alt+f s
 }
@@ -123,11 +130,13 @@ save_typed() { # types text into the active document and saves it through its Fi
 click_at $(at ScanButton $((w[ScanButton] / 2)) $((h[ScanButton] / 2)))
 sleep 0.5
 click_at $(row 0)
+# The pointer's moves reach the program in order, before the clicks: the pop-up shows on the
+# first, under the pointer, and the next moves over it.
 xdotool mousemove --sync $(row 1)
-sleep 0.3
 xdotool mousemove --sync $(($(row 1 | cut -d' ' -f1) + 3)) $(row 1 | cut -d' ' -f2)
-sleep 0.3
+before=$(read_at "$long_dir/settings.ini")
 double_click_at $(($(row 1 | cut -d' ' -f1) + 3)) $(row 1 | cut -d' ' -f2)
+opened "$long_dir/settings.ini" "$before"
 save_typed "E2E-POPUP"
 wait_for 10 contains "$long_dir/settings.ini" E2E-POPUP ||
   fail "double-clicking the pop-up opened no document on the long entry"
@@ -136,19 +145,19 @@ echo "ok: double-clicking the long entry's pop-up opened it"
 # The part of the pop-up beyond the list's right edge: a double click there opens the entry too.
 click_at $(row 0)
 xdotool mousemove --sync $(row 1)
-sleep 0.3
 beyond_x=$((origin_x + x[LLB1] + w[LLB1] + 40))
 row1_y=$(row 1 | cut -d' ' -f2)
 xdotool mousemove --sync $beyond_x $row1_y
-sleep 0.3
+before=$(read_at "$long_dir/settings.ini")
 double_click_at $beyond_x $row1_y
+opened "$long_dir/settings.ini" "$before"
 save_typed "E2E-BEYOND"
 wait_for 10 contains "$long_dir/settings.ini" E2E-BEYOND ||
   fail "double-clicking the pop-up beyond the list opened no document on the long entry"
 echo "ok: double-clicking the pop-up beyond the list opened the entry"
 
-# Ctrl+W is the document's Close: it asks, and Enter (Yes) saves and closes.
-sleep 0.3
+# Ctrl+W is the document's Close: it asks, and Enter (Yes) saves and closes. The document
+# saved is still the active one.
 xdotool type --delay 30 "E2E-CTRLW"
 xdotool key ctrl+w
 wait_for 5 shown '^Please Confirm$' || fail "Ctrl+W closed a modified document without asking"
@@ -159,8 +168,9 @@ echo "ok: Ctrl+W asked before closing, and Yes saved"
 # Ctrl+F4 closes the active document as its close box does, without asking: the keys then
 # reach the document beneath, the first one opened on the long entry.
 click_at $(row 0)
+before=$(read_at "$vol/a.ini")
 xdotool key Return
-sleep 0.3
+opened "$vol/a.ini" "$before"
 xdotool type --delay 30 "E2E-LOST"
 xdotool key ctrl+F4
 save_typed "E2E-F4"
@@ -174,10 +184,11 @@ echo "ok: Ctrl+F4 closed the document without asking"
 # replaces the match there, not the text in the find dialog.
 xdotool key ctrl+f
 wait_for 5 shown '^Find$' || fail "Ctrl+F showed no find dialog"
-sleep 0.3
+find_window=$(xdotool search --onlyvisible --name '^Find$' | head -1)
+wait_for 5 focused "$find_window" || fail "the find dialog did not take the keyboard"
 xdotool type --delay 30 "settings"
 xdotool key Return
-sleep 0.3
+wait_for 5 focused "$frame" || fail "Find Next did not hand the keyboard back to the frame"
 xdotool type --delay 30 "E2E-FIND"
 xdotool key ctrl+s
 wait_for 10 contains "$long_dir/settings.ini" '\[E2E-FIND\]' ||
@@ -188,9 +199,14 @@ echo "ok: after Find Next the keys went to the document"
 rm -rf "$vol/deeply" "$vol/a.ini" "$vol/z"
 printf '[b]\r\n' >"$vol/b.ini"
 double_click_at $(at DS1 $((w[DS1] / 2)) $((h[DS1] / 2)))
-sleep 0.5
-click_at $(row 0)
-xdotool key Return
+# Until the new scan lists it there is no entry to select, and Enter opens nothing.
+before=$(read_at "$vol/b.ini")
+open_first_entry() {
+  click_at $(row 0)
+  xdotool key Return
+  wait_for 1 read_since "$vol/b.ini" "$before"
+}
+wait_for 10 open_first_entry || fail "double-clicking the drive box listed nothing to open"
 save_typed "E2E-DRIVE"
 wait_for 10 contains "$vol/b.ini" E2E-DRIVE ||
   fail "double-clicking the drive box did not scan again (or Enter opened nothing)"
