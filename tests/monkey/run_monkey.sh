@@ -54,6 +54,8 @@ done
 }
 if [[ -n $replay ]]; then
   seed=$(sed -n 's/^# seed //p' "$replay" | head -1)
+  clipboard=$(sed -n 's/^# seconds [0-9]* clipboard \([a-z]*\).*/\1/p' "$replay" | head -1)
+  clipboard=${clipboard:-mixed}
   [[ -n $seed ]] || {
     echo "$replay is not an events.log of this script" >&2
     exit 2
