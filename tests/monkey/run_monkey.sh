@@ -217,16 +217,35 @@ check() {
     fi
     return
   fi
-  local window
-  window=$(xdotool search --onlyvisible --name '^Quenvar$' 2>/dev/null | head -1)
-  [[ -n $window ]] || window=$(xdotool search --name '^Quenvar$' 2>/dev/null | head -1)
-  [[ -n $window ]] && frame=$window
-  if [[ -n $window ]] && timeout 15 "$work/x_ping" "$frame" 5000 2>/dev/null; then
+  # Of the windows named Quenvar (Qt's hidden group leader is one too) the frame is the one
+  # that takes part in pings. A frame minimized by the keys or the window manager is shown
+  # again, as a user would from the task bar, so that the input keeps reaching the program.
+  local window answer=2 candidate
+  for candidate in $(xdotool search --name '^Quenvar$' 2>/dev/null); do
+    timeout 15 "$work/x_ping" "$candidate" 5000 2>/dev/null
+    answer=$?
+    if ((answer != 2)); then
+      window=$candidate
+      break
+    fi
+  done
+  if [[ -n ${window:-} ]]; then
+    frame=$window
+    if ! xwininfo -id "$frame" 2>/dev/null | grep -q IsViewable; then
+      log "the frame is not shown (minimized?): showing it again"
+      xdo windowmap "$frame"
+      xdo windowactivate "$frame"
+    fi
+    local X Y WIDTH HEIGHT SCREEN
+    eval "$(timeout 5 xdotool getwindowgeometry --shell "$frame" 2>/dev/null | grep -E '^[XY]=[0-9]+$')"
+    frame_x=${X:-$frame_x} frame_y=${Y:-$frame_y}
+  fi
+  if ((answer == 0)); then
     last_answer=$SECONDS
-  elif [[ -z $window ]] && ((quit_asked)); then
+  elif [[ -z ${window:-} ]] && ((quit_asked)); then
     last_answer=$SECONDS # quitting: the frame is gone and the process is ending
   elif ((SECONDS - last_answer > hang_limit)); then
-    if [[ -n $window ]]; then
+    if [[ -n ${window:-} ]]; then
       finding "the program has not answered for $((SECONDS - last_answer)) s (hang)"
     else
       finding "the program has shown no main window for $((SECONDS - last_answer)) s (hang)"
@@ -250,13 +269,14 @@ clip_kinds=(short ini long empty binary image)
 
 # rnd N: a number below N into r, from the seeded sequence.
 rnd() { r=$((RANDOM % $1)); }
-# point: a point into px, py: mostly inside the frame (900x650 at the origin), else anywhere.
+# point: a point into pt, as three words: mostly "f X Y" inside the frame (900x650, from its
+# top left corner wherever a window manager put it), else "s X Y" anywhere on the screen.
 point() {
   rnd 4
   if ((r)); then
-    rnd 900 && px=$r && rnd 650 && py=$r
+    rnd 900 && pt="f $r" && rnd 650 && pt+=" $r"
   else
-    rnd 1280 && px=$r && rnd 1024 && py=$r
+    rnd 1280 && pt="s $r" && rnd 1024 && pt+=" $r"
   fi
 }
 
@@ -268,17 +288,17 @@ next_event() {
   elif ((w < 40)); then
     rnd ${#words[@]} && event="type ${words[r]}"
   elif ((w < 56)); then
-    point && event="click 1 $px $py"
+    point && event="click 1 $pt"
   elif ((w < 62)); then
-    point && event="dclick $px $py"
+    point && event="dclick $pt"
   elif ((w < 66)); then
-    point && event="click 3 $px $py"
+    point && event="click 3 $pt"
   elif ((w < 71)); then
-    point && event="click 2 $px $py"
+    point && event="click 2 $pt"
   elif ((w < 77)); then
-    point && local x1=$px y1=$py && point && event="drag $x1 $y1 $px $py"
+    point && local from=$pt && point && event="drag $from $pt"
   elif ((w < 83)); then
-    rnd 4 && local button=$((4 + r)) && rnd 8 && local n=$((r + 1)) && point && event="wheel $button $n $px $py"
+    rnd 4 && local button=$((4 + r)) && rnd 8 && local n=$((r + 1)) && point && event="wheel $button $n $pt"
   elif ((w < 91)); then
     rnd ${#paste_keys[@]} && event="key ${paste_keys[r]}"
   elif ((w < 99)); then
@@ -345,16 +365,28 @@ own() {
 
 xdo() { timeout 10 xdotool "$@" >/dev/null 2>&1; }
 
+# at WHERE X Y: the screen point into ax, ay ("f": from the frame's corner, "s": the screen's).
+frame_x=0
+frame_y=0
+at() {
+  ax=$2 ay=$3
+  if [[ $1 == f ]]; then ax=$((ax + frame_x)) ay=$((ay + frame_y)); fi
+}
+
 send_event() {
   local what=$1
   shift
   case $what in
   key) xdo key -- "$1" ;;
   type) xdo type --delay 8 -- "$*" ;;
-  click) xdo mousemove "$2" "$3" click "$1" ;;
-  dclick) xdo mousemove "$1" "$2" click --repeat 2 --delay 60 1 ;;
-  drag) xdo mousemove "$1" "$2" mousedown 1 mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) mousemove "$3" "$4" mouseup 1 ;;
-  wheel) xdo mousemove "$3" "$4" click --repeat "$2" --delay 15 "$1" ;;
+  click) at "$2" "$3" "$4" && xdo mousemove "$ax" "$ay" click "$1" ;;
+  dclick) at "$1" "$2" "$3" && xdo mousemove "$ax" "$ay" click --repeat 2 --delay 60 1 ;;
+  drag)
+    at "$1" "$2" "$3" && local x1=$ax y1=$ay
+    at "$4" "$5" "$6" && xdo mousemove "$x1" "$y1" mousedown 1 mousemove $(((x1 + ax) / 2)) $(((y1 + ay) / 2)) \
+      mousemove "$ax" "$ay" mouseup 1
+    ;;
+  wheel) at "$3" "$4" "$5" && xdo mousemove "$ax" "$ay" click --repeat "$2" --delay 15 "$1" ;;
   clip)
     if [[ $1 == none ]]; then
       no_owner
