@@ -11,6 +11,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/lib/packages.sh"
+source "$here/scripts/lib/sanitize.sh"
 export QT_QPA_PLATFORM=offscreen
 
 # run_suite BUILD_DIR: every test of the build, in parallel.
@@ -44,12 +45,7 @@ run_suite_as_nobody() {
 }
 
 if [[ "${QUENVAR_SANITIZE:-0}" == 1 ]]; then
-  export QUENVAR_BUILD_DIR=${QUENVAR_BUILD_DIR:-"$here/build-asan"}
-  export QUENVAR_BUILD_TYPE=Debug
-  export CXXFLAGS="${CXXFLAGS:-} -fsanitize=address,undefined -fno-omit-frame-pointer"
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
-  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp:print_suppressions=0}
-  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  use_sanitizer_build "$here"
   "$here/scripts/setup.sh" -DQUENVAR_WERROR=ON
   run_suite "$QUENVAR_BUILD_DIR"
   exit
