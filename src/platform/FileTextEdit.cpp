@@ -2,18 +2,19 @@
 // characters that the document would change.
 #include "platform/FileTextEdit.h"
 
+#include "platform/FileTextAccessible.h"
+#include "platform/LineGrouping.h"
+#include "platform/LineSpacedLayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -22,7 +23,6 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -36,9 +36,6 @@ namespace {
 // The character format property that marks a stand-in with the character it stands for.
 constexpr int standsForProperty = QTextFormat::UserProperty + 0x2029;
 
-constexpr char16_t paragraphSeparator = 0x2029;
-constexpr char16_t lineSeparator = 0x2028;
-
 // The document makes paragraph breaks of U+2029, U+FDD0 and U+FDD1; a U+2028 of the file's
 // own would read back as one of the line breaks that join a paragraph's lines.
 bool changedByDocument(char16_t c)
@@ -51,462 +48,8 @@ char16_t standInFor(char16_t original)
     return original == paragraphSeparator || original == lineSeparator ? lineSeparator : char16_t(0xFFFD);
 }
 
-// Qt's document costs several microseconds for every paragraph it holds, and more per
-// paragraph as it grows: a paragraph for each line made a file of a few million lines take
-// most of a minute to open. Lines therefore go in several to a paragraph, joined by line
-// separators, which the editor shows, moves over and deletes as the line breaks they are.
-// A paragraph is laid out whole whenever any of it is shown or edited, so it stays short.
+// A paragraph holds this many lines unless told otherwise (see LineGrouping.h).
 int s_defaultLinesPerParagraph = 32;
-constexpr qsizetype charactersPerParagraph = 4096;
-
-// Lines longer than this stand alone in their paragraphs: a paragraph is laid out whole.
-constexpr qsizetype longLine = charactersPerParagraph / 4;
-
-// Whether the line holds text that is not plainly left to right. A paragraph takes its
-// direction from its first strong character and orders its text by the whole of it, so a
-// line that could change the direction of others stands alone, as in its own paragraph.
-bool mayRunRightToLeft(const char16_t *units, qsizetype length)
-{
-    for (qsizetype i = 0; i < length; ++i) {
-        char32_t c = units[i];
-        if (c < 0x0590)
-            continue; // Latin, Greek, Cyrillic and the like: never right to left
-        if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(units[i + 1]))
-            c = QChar::surrogateToUcs4(char16_t(c), units[++i]);
-        switch (QChar::direction(c)) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirAN:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirLRE:
-        case QChar::DirLRO:
-        case QChar::DirPDF:
-        case QChar::DirRLI:
-        case QChar::DirLRI:
-        case QChar::DirFSI:
-        case QChar::DirPDI:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-// Whether a line might not fit the editor's width, measured cheaply and erring towards
-// "might": a line that wraps stands alone, since the editor counts a paragraph's wrapped rows
-// for its scroll bar once the paragraph is shown, and each line's only once that line is.
-class WrapEstimate final
-{
-public:
-    WrapEstimate(qreal width, const QFont &font, qreal tabWidth) : m_width(width)
-    {
-        const QFontMetricsF metrics(font);
-        for (int c = 0; c < 256; ++c) {
-            m_advance[c] = c < 0x20 || (c >= 0x7F && c < 0xA0) ? 0 : metrics.horizontalAdvance(QChar(c));
-            m_widest = std::max(m_widest, m_advance[c]);
-        }
-        for (int c = 0x20; c < 0x7F; ++c)
-            m_widestPlain = std::max(m_widestPlain, m_advance[c]);
-        m_widest = std::max({m_widest, metrics.maxWidth(), tabWidth});
-        for (int c = 0; c < 256; ++c) {
-            if (m_advance[c] == 0)
-                m_advance[c] = m_widest; // control characters are shown as the font may
-        }
-        m_advance[int('\t')] = tabWidth;
-    }
-
-    bool mayWrap(const char16_t *units, qsizetype length) const
-    {
-        if (qreal(length) * m_widest <= m_width)
-            return false;
-        qreal width = 0;
-        for (qsizetype i = 0; i < length; ++i) {
-            const char16_t c = units[i];
-            // Beyond Latin-1 (a wide or combined script, a fallback font): as wide as any.
-            width += c < 256 ? m_advance[c] : 2 * m_widest;
-            if (width > m_width)
-                return true;
-        }
-        return false;
-    }
-
-    // The same for a line of printable ASCII without tabs, which most lines of a file are.
-    bool mayWrapPlain(const char16_t *units, qsizetype length) const
-    {
-        return qreal(length) * m_widestPlain > m_width && mayWrap(units, length);
-    }
-
-private:
-    qreal m_width;
-    qreal m_widest = 0;
-    qreal m_widestPlain = 0;
-    qreal m_advance[256] = {};
-};
-
-WrapEstimate wrapEstimateOf(const QPlainTextEdit *editor)
-{
-    // The width that the editor lays its lines out in, less a pixel for rounding; with no
-    // wrapping, nothing wraps.
-    qreal width = std::numeric_limits<qreal>::max();
-    if (editor->lineWrapMode() != QPlainTextEdit::NoWrap)
-        width = editor->viewport()->width() - 2 * editor->document()->documentMargin() - 1;
-    return WrapEstimate(width, editor->document()->defaultFont(), editor->tabStopDistance());
-}
-
-// Whether a line stands alone in its paragraph, told what the pass that found its end saw of
-// it: most lines are printable ASCII, which need no more than their length.
-bool standsAlone(const char16_t *units, qsizetype length, bool plain, const WrapEstimate &wrap)
-{
-    if (length > longLine)
-        return true;
-    if (plain)
-        return wrap.mayWrapPlain(units, length);
-    return mayRunRightToLeft(units, length) || wrap.mayWrap(units, length);
-}
-
-// Turns the text's '\n's into paragraph and line separators, in place, and gives the number
-// of lines of each paragraph. The last line break always ends a paragraph, so a text that
-// ends in a line break ends, as before, in an empty paragraph.
-std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEstimate &wrap)
-{
-    std::vector<int> linesOfParagraph;
-    const qsizetype last = text.lastIndexOf(QLatin1Char('\n'));
-    if (last < 0)
-        return linesOfParagraph;
-    char16_t *units = reinterpret_cast<char16_t *>(text.data());
-    qsizetype paragraphStart = 0;
-    qsizetype lineStart = 0;
-    int lines = 0;
-    const auto endParagraph = [&](qsizetype lineBreak) {
-        units[lineBreak] = paragraphSeparator;
-        linesOfParagraph.push_back(lines);
-        paragraphStart = lineBreak + 1;
-        lines = 0;
-    };
-    // Most files are ASCII without tabs throughout, which Qt tells in a quick pass over the
-    // whole text: every line of such a text needs no more than its length. Otherwise each
-    // line is looked at.
-    const bool allPlain = QtPrivate::isAscii(QStringView(text)) && !text.contains(QLatin1Char('\t'));
-    for (qsizetype i = text.indexOf(QLatin1Char('\n')); i >= 0;
-         i = i == last ? -1 : text.indexOf(QLatin1Char('\n'), i + 1)) {
-        bool plain = allPlain;
-        if (!plain) {
-            char16_t any = 0;
-            char16_t lowest = 0xFFFF; // a tab or another control is below 0x20
-            for (qsizetype j = lineStart; j < i; ++j) {
-                any |= units[j];
-                lowest = std::min(lowest, units[j]);
-            }
-            plain = any < 0x80 && lowest >= 0x20;
-        }
-        if (standsAlone(units + lineStart, i - lineStart, plain, wrap)) {
-            if (lines > 0)
-                endParagraph(lineStart - 1);
-            lines = 1;
-            endParagraph(i);
-        } else {
-            ++lines;
-            if (lines == linesPerParagraph || i - paragraphStart >= charactersPerParagraph || i == last)
-                endParagraph(i);
-            else
-                units[i] = lineSeparator;
-        }
-        lineStart = i + 1;
-    }
-    return linesOfParagraph;
-}
-
-// The editor's layout of its paragraphs, with the lines of a paragraph placed where they would
-// stand as paragraphs of a line each. The editor's own puts a paragraph's rows their height
-// apart, rounded up and less a negative leading, where a paragraph of its own takes its rows'
-// whole height; and when it scrolls a row of a paragraph to the top, it measures to the bottom
-// of the text of the row above, which falls short of the row's own top by that rounding. Lines
-// grouped into one paragraph therefore stood closer than lines in paragraphs of their own, and
-// scrolled a pixel short. Once a paragraph is laid out, each row is moved to where it would
-// stand, and a row before the start of a line sits by the rounding lower, so that its text
-// ends where the next line starts.
-class LineSpacedLayout final : public QPlainTextDocumentLayout
-{
-public:
-    explicit LineSpacedLayout(QTextDocument *document) : QPlainTextDocumentLayout(document) {}
-
-    QRectF blockBoundingRect(const QTextBlock &block) const override
-    {
-        if (block.isValid() && block.length() > longParagraph && block.layout()->lineCount() == 0)
-            const_cast<LineSpacedLayout *>(this)->layOutLongParagraph(block);
-        const QRectF bounds = QPlainTextDocumentLayout::blockBoundingRect(block);
-        // Only a paragraph of several lines (its count is kept with it), freshly laid out.
-        if (block.userState() <= 1 || !placeAsLines(block))
-            return bounds;
-        return QPlainTextDocumentLayout::blockBoundingRect(block);
-    }
-
-protected:
-    void documentChanged(int from, int charsRemoved, int charsAdded) override
-    {
-        // An edit within one long paragraph: the editor's own layout would lay it out again at
-        // once, in its own way; it is laid out anew when next shown instead.
-        QTextDocument *doc = document();
-        const QTextBlock block = doc->findBlock(from);
-        if (doc->blockCount() == m_blockCount && block.length() > longParagraph &&
-            doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1)) == block) {
-            QTextBlock(block).clearLayout();
-            Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
-            return;
-        }
-        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-        m_blockCount = doc->blockCount();
-    }
-
-private:
-    // A paragraph this long is laid out here. Qt's layout, wrapping at word boundaries and
-    // else anywhere, looks for a word's end to the end of the paragraph for every row of a
-    // run without spaces: a line of a million such characters took a quarter of a minute, and
-    // as long again for every key typed into it. Where such a run is long, rows are broken
-    // anywhere, which is what Qt's layout comes to there, in a time that grows with the text.
-    // And the layout keeps what it measured: without it every blink of the caret in the
-    // paragraph measured the whole text again.
-    static constexpr int longParagraph = 16384;
-
-    static bool hasLongRunWithoutSpace(const QString &text)
-    {
-        qsizetype run = 0;
-        for (const QChar c : text) {
-            run = c.isSpace() ? 0 : run + 1;
-            if (run >= longParagraph)
-                return true;
-        }
-        return false;
-    }
-
-    void layOutLongParagraph(const QTextBlock &block)
-    {
-        QTextDocument *doc = document();
-        QTextLayout *layout = block.layout();
-        QTextOption option = doc->defaultTextOption();
-        if (option.wrapMode() != QTextOption::NoWrap && hasLongRunWithoutSpace(block.text()))
-            option.setWrapMode(QTextOption::WrapAnywhere);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        const qreal margin = doc->documentMargin();
-        // The width the editor gave its layout (its frame is as wide, as lines wrap).
-        const qreal given = frameBoundingRect(doc->rootFrame()).width();
-        const qreal width = (given > 0 ? given : qreal(INT_MAX)) - 2 * margin;
-        qreal height = 0;
-        layout->beginLayout();
-        for (QTextLine row = layout->createLine(); row.isValid(); row = layout->createLine()) {
-            row.setLeadingIncluded(true);
-            row.setLineWidth(width);
-            row.setPosition(QPointF(margin, height));
-            height += row.height() + (row.leading() < 0 ? std::ceil(row.leading()) : 0);
-        }
-        layout->endLayout();
-        const int lines = doc->lineCount();
-        QTextBlock(block).setLineCount(block.isVisible() ? layout->lineCount() : 0);
-        if (doc->lineCount() != lines)
-            Q_EMIT documentSizeChanged(documentSize());
-    }
-
-    int m_blockCount = 1;
-
-    // The row after a row within one line, as the editor lays out a paragraph's rows.
-    static qreal rowAdvance(const QTextLine &row)
-    {
-        return row.height() + (row.leading() < 0 ? std::ceil(row.leading()) : 0);
-    }
-    static qreal rounding(const QTextLine &row) { return row.height() - row.naturalTextRect().height(); }
-
-    static bool placeAsLines(const QTextBlock &block)
-    {
-        QTextLayout *layout = block.layout();
-        const int rows = layout->lineCount();
-        if (rows <= 1)
-            return false;
-        const QTextLine first = layout->lineAt(0);
-        if (first.y() != 0)
-            return false; // placed already
-        for (int i = 1; i < rows; ++i) {
-            const QTextLine previous = layout->lineAt(i - 1);
-            if (layout->lineAt(i).y() != previous.y() + rowAdvance(previous))
-                return false; // placed already
-        }
-        if (rounding(first) == 0 && first.leading() >= 0)
-            return false; // whole-pixel rows: where the editor put them
-        const QString text = block.text();
-        const auto startsLine = [&](const QTextLine &row) {
-            const int start = row.textStart();
-            return start > 0 && text.at(start - 1) == QChar(lineSeparator);
-        };
-        qreal top = 0; // where the row stands as part of a paragraph a line
-        bool moved = false;
-        for (int i = 0; i < rows; ++i) {
-            QTextLine row = layout->lineAt(i);
-            if (i > 0) {
-                const QTextLine previous = layout->lineAt(i - 1);
-                top += startsLine(row) ? previous.height() : rowAdvance(previous);
-            }
-            const bool beforeLine = i + 1 < rows && startsLine(layout->lineAt(i + 1));
-            const qreal y = top + (beforeLine ? rounding(row) : 0);
-            if (row.y() != y) {
-                row.setPosition(QPointF(row.x(), y));
-                moved = true;
-            }
-        }
-        return moved;
-    }
-};
-
-// What a screen reader learns of the editor's text: its text a line break per line, and
-// words, sentences and paragraphs found in that text, so that every line is one whatever
-// paragraph of the document holds it; rows, characters' places and the caret as the editor
-// shows them.
-class FileTextAccessible final : public QAccessibleWidget,
-                                 public QAccessibleTextInterface,
-                                 public QAccessibleEditableTextInterface
-{
-public:
-    explicit FileTextAccessible(FileTextEdit *editor) : QAccessibleWidget(editor, QAccessible::EditableText) {}
-
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (type == QAccessible::EditableTextInterface && !editor()->isReadOnly())
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !editor()->isReadOnly();
-        s.readOnly = editor()->isReadOnly();
-        s.multiLine = true;
-        s.selectableText = true;
-        return s;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return editor()->shownText();
-        return QAccessibleWidget::text(t);
-    }
-
-    // The text interface.
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        const QTextCursor cursor = editor()->textCursor();
-        if (selectionIndex == 0 && cursor.hasSelection()) {
-            *startOffset = cursor.selectionStart();
-            *endOffset = cursor.selectionEnd();
-        }
-    }
-    int selectionCount() const override { return editor()->textCursor().hasSelection() ? 1 : 0; }
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex != 0)
-            return;
-        QTextCursor cursor = editor()->textCursor();
-        cursor.clearSelection();
-        editor()->setTextCursor(cursor);
-    }
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): Qt's interface
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex != 0)
-            return;
-        QTextCursor cursor = editor()->textCursor();
-        cursor.setPosition(clamped(startOffset));
-        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
-        editor()->setTextCursor(cursor);
-    }
-    int cursorPosition() const override { return editor()->textCursor().position(); }
-    void setCursorPosition(int position) override
-    {
-        QTextCursor cursor = editor()->textCursor();
-        cursor.setPosition(clamped(position));
-        editor()->setTextCursor(cursor);
-    }
-    QString text(int startOffset, int endOffset) const override
-    {
-        return editor()->shownText(clamped(startOffset), clamped(endOffset));
-    }
-    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): Qt's interface
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                         int *endOffset) const override
-    {
-        const auto [start, end] = editor()->boundaries(clamped(offset), boundary);
-        *startOffset = start;
-        *endOffset = end;
-        return text(start, end);
-    }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                             int *endOffset) const override
-    {
-        const int start = editor()->boundaries(clamped(offset), boundary).first;
-        return textAtOffset(start - 1, boundary, startOffset, endOffset);
-    }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
-                            int *endOffset) const override
-    {
-        const int end = editor()->boundaries(clamped(offset), boundary).second;
-        return textAtOffset(end, boundary, startOffset, endOffset);
-    }
-    int characterCount() const override { return editor()->textLength(); }
-    QRect characterRect(int offset) const override
-    {
-        QTextCursor cursor(editor()->document());
-        cursor.setPosition(clamped(offset));
-        QRect r = editor()->cursorRect(cursor);
-        cursor.movePosition(QTextCursor::NextCharacter);
-        r.setRight(std::max(r.left(), editor()->cursorRect(cursor).left()));
-        return QRect(editor()->viewport()->mapToGlobal(r.topLeft()), r.size());
-    }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        return editor()->cursorForPosition(editor()->viewport()->mapFromGlobal(point)).position();
-    }
-    void scrollToSubstring(int startIndex, int endIndex) override
-    {
-        QTextCursor cursor(editor()->document());
-        cursor.setPosition(clamped(endIndex));
-        editor()->setTextCursor(cursor);
-        cursor.setPosition(clamped(startIndex));
-        editor()->setTextCursor(cursor);
-    }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = offset;
-        return QString();
-    }
-
-    // The editable text interface.
-    void deleteText(int startOffset, int endOffset) override { replaceText(startOffset, endOffset, QString()); }
-    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
-    void replaceText(int startOffset, int endOffset, const QString &text) override
-    {
-        QTextCursor cursor(editor()->document());
-        cursor.setPosition(clamped(startOffset));
-        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
-        cursor.insertText(text);
-    }
-
-private:
-    FileTextEdit *editor() const { return static_cast<FileTextEdit *>(widget()); }
-    int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
-};
-
-QAccessibleInterface *fileTextAccessible(const QString &, QObject *object)
-{
-    if (auto *editor = qobject_cast<FileTextEdit *>(object))
-        return new FileTextAccessible(editor);
-    return nullptr;
-}
 
 } // namespace
 
@@ -517,7 +60,7 @@ FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPer
     // The document is set up as the editor sets up its own: laid out for the viewport's
     // fonts, and not before the editor gives it a width.
     auto *lines = new QTextDocument(this);
-    lines->setDocumentLayout(new LineSpacedLayout(lines));
+    lines->setDocumentLayout(newLineSpacedLayout(lines));
     lines->setTextWidth(-1);
     lines->documentLayout()->setPaintDevice(viewport());
     lines->setDefaultFont(font());
@@ -573,7 +116,7 @@ void FileTextEdit::setFileText(QString text)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The document's own setPlainText: the editor's would then give every character its
     // current format in a second pass over the whole text, a quarter of the time for nothing.
-    const std::vector<int> linesOfParagraph = groupLines(text, m_linesPerParagraph, wrapEstimateOf(this));
+    const std::vector<int> linesOfParagraph = groupLines(text, m_linesPerParagraph, WrapEstimate::of(this));
     QTextDocument *doc = document();
     // Without a caret while the text goes in, as the editor's own setPlainText does: a caret
     // would be carried to the end, and putting it back at the start would then lay out the
