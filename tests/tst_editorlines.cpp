@@ -425,6 +425,37 @@ private Q_SLOTS:
         QVERIFY2(fromTheRight ? x > 20 : x < 10, qPrintable(QString::number(x)));
     }
 
+    void aLineTypedRightToLeftTakesItsOwnDirection()
+    {
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("typed.ini"), "[s]\r\n\r\nkey=value\r\nlast=1\r\n"));
+        QVERIFY(doc);
+        QWidget *editor = doc->RE1;
+        editor->setFocus();
+        caretToLine(editor, 1);
+        for (const QChar c : QStringLiteral("\u05E9\u05DC\u05D5\u05DD=1")) // typed through the window
+            QTest::sendKeyEvent(QTest::Click, editor->window()->windowHandle(), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
+        const QString text = QStringLiteral("[s]\n\u05E9\u05DC\u05D5\u05DD=1\nkey=value\nlast=1\n");
+        QTRY_COMPARE(doc->EditorText(), text);
+        // The typed line starts on the right, as a right-to-left paragraph of its own; the
+        // lines around stay left to right.
+        for (int line : {0, 1, 2, 3}) {
+            QTextCursor at(doc->RE1->document());
+            at.setPosition(lineStart(text, line));
+            const int x = doc->RE1->cursorRect(at).x();
+            QVERIFY2(line == 1 ? x > 20 : x < 10, qPrintable(QStringLiteral("line %1 at %2").arg(line).arg(x)));
+        }
+        // Undone, the typing goes, and the file is saved as it was.
+        for (int i = 0; i < 6; ++i)
+            input::key(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(doc->EditorText(), QStringLiteral("[s]\n\nkey=value\nlast=1\n"));
+        input::key(editor, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_f->prompts().errors().isEmpty());
+        QFile saved(doc->DocumentName());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("[s]\r\n\r\nkey=value\r\nlast=1\r\n"));
+    }
+
     void selectedLineBreaksAreHighlighted_data()
     {
         QTest::addColumn<int>("line");
