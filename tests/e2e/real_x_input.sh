@@ -128,7 +128,9 @@ save_typed() { # types text into the active document and saves it through its Fi
 
 # Scan, then focus the list, rest the mouse on the long entry and double-click its pop-up.
 click_at $(at ScanButton $((w[ScanButton] / 2)) $((h[ScanButton] / 2)))
-sleep 0.5
+# The scan is done with the list when its second entry shows.
+read -r list_x list_y < <(at LLB1 2 $((14 + 2)))
+"$layout_tool" --wait-for-ink "$list_x" "$list_y" 60 10 || fail "the scan listed nothing"
 click_at $(row 0)
 # The pointer's moves reach the program in order, before the clicks: the pop-up shows on the
 # first, under the pointer, and the next moves over it.
