@@ -437,13 +437,24 @@ private Q_SLOTS:
                                 Qt::NoModifier);
         const QString text = QStringLiteral("[s]\n\u05E9\u05DC\u05D5\u05DD=1\nkey=value\nlast=1\n");
         QTRY_COMPARE(doc->EditorText(), text);
-        // The typed line starts on the right, as a right-to-left paragraph of its own; the
-        // lines around stay left to right.
-        for (int line : {0, 1, 2, 3}) {
-            QTextCursor at(doc->RE1->document());
-            at.setPosition(lineStart(text, line));
-            const int x = doc->RE1->cursorRect(at).x();
-            QVERIFY2(line == 1 ? x > 20 : x < 10, qPrintable(QStringLiteral("line %1 at %2").arg(line).arg(x)));
+        // Every position of every line stands where Qt's own editor with a paragraph a line
+        // shows it: the typed line as a right-to-left paragraph of its own, the lines around
+        // left to right.
+        QPlainTextEdit plain;
+        plain.setFont(doc->RE1->font());
+        plain.setLineWrapMode(doc->RE1->lineWrapMode());
+        plain.setVerticalScrollBarPolicy(doc->RE1->verticalScrollBarPolicy());
+        plain.resize(doc->RE1->size());
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        plain.setPlainText(text);
+        QTRY_COMPARE(plain.viewport()->width(), doc->RE1->viewport()->width());
+        for (int position = 0; position < int(text.size()); ++position) {
+            QTextCursor a(doc->RE1->document());
+            QTextCursor b(plain.document());
+            a.setPosition(position);
+            b.setPosition(position);
+            QCOMPARE(doc->RE1->cursorRect(a).x(), plain.cursorRect(b).x());
         }
         // Undone, the typing goes, and the file is saved as it was.
         for (int i = 0; i < 6; ++i)

@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +70,11 @@ FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPer
     // must not spread to it.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &FileTextEdit::dropStandInFormatAtCaret);
     connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int charsAdded) {
-        if (!m_loading)
-            recountLines(from, charsAdded);
+        if (m_loading)
+            return;
+        recountLines(from, charsAdded);
+        if (charsAdded > 0)
+            standAloneWhereRightToLeft(from, charsAdded);
     });
 }
 
@@ -166,6 +170,67 @@ void FileTextEdit::recountLines(int from, int charsAdded)
         block.setUserState(int(block.text().count(QChar(lineSeparator))) + 1);
         if (block == last)
             break;
+    }
+}
+
+void FileTextEdit::standAloneWhereRightToLeft(int from, int charsAdded)
+{
+    // A line that the user made run right to left goes into a paragraph of its own, as it
+    // would have when the file was read; once the edit is done, as part of it for undo.
+    QTextDocument *doc = document();
+    const QTextBlock last = doc->findBlock(from + charsAdded);
+    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+        if (block.userState() > 1) {
+            QTextCursor at(doc);
+            at.setPosition(std::max(from, block.position()));
+            const LineSpan line = lineAround(at);
+            const QString text = block.text().mid(line.start - block.position(), line.end - line.start);
+            if (mayRunRightToLeft(reinterpret_cast<const char16_t *>(text.utf16()), text.size()))
+                m_rightToLeftLines.append(at);
+        }
+        if (block == last)
+            break;
+    }
+    if (!m_rightToLeftLines.isEmpty())
+        QTimer::singleShot(0, this, &FileTextEdit::separateRightToLeftLines);
+}
+
+void FileTextEdit::separateRightToLeftLines()
+{
+    const QList<QTextCursor> lines = std::exchange(m_rightToLeftLines, {});
+    // A break put in where the caret stands would carry it past; each goes in for the
+    // character it takes, so the caret is put back where it was.
+    const QTextCursor caret = textCursor();
+    const int caretAnchor = caret.anchor();
+    const int caretPosition = caret.position();
+    bool separated = false;
+    for (const QTextCursor &at : lines) {
+        const QTextBlock block = at.block();
+        if (!block.isValid() || block.userState() <= 1)
+            continue;
+        const LineSpan line = lineAround(at);
+        // Each line separator beside the line becomes a paragraph break: one position for one.
+        QTextCursor edit(document());
+        edit.joinPreviousEditBlock();
+        QTextCharFormat plain = edit.charFormat();
+        plain.clearProperty(standsForProperty);
+        const auto breakAt = [&](int position) {
+            edit.setPosition(position);
+            edit.deleteChar();
+            edit.insertBlock(block.blockFormat(), plain);
+        };
+        if (line.end < block.position() + block.length() - 1)
+            breakAt(line.end);
+        if (line.start > block.position())
+            breakAt(line.start - 1);
+        edit.endEditBlock();
+        separated = true;
+    }
+    if (separated) {
+        QTextCursor back = textCursor();
+        back.setPosition(caretAnchor);
+        back.setPosition(caretPosition, QTextCursor::KeepAnchor);
+        setTextCursor(back);
     }
 }
 

@@ -96,6 +96,8 @@ private:
 
     void countLines(const std::vector<int> &linesOfParagraph);
     void recountLines(int from, int charsAdded);
+    void standAloneWhereRightToLeft(int from, int charsAdded);
+    void separateRightToLeftLines();
     void restoreLineCounts();
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
     QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
@@ -123,6 +125,7 @@ private:
     bool m_dropping = false;
     bool m_droppedText = false;
     bool m_loading = false;
+    QList<QTextCursor> m_rightToLeftLines; // lines made to run right to left, to stand alone
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
 };

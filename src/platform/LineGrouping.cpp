@@ -59,18 +59,6 @@ bool WrapEstimate::mayWrapPlain(const char16_t *units, qsizetype length) const
     return qreal(length) * m_widestPlain > m_width && mayWrap(units, length);
 }
 
-namespace {
-
-// Qt's document costs several microseconds for every paragraph it holds, and more per
-// paragraph as it grows: a paragraph for each line made a file of a few million lines take
-// most of a minute to open. Lines therefore go in several to a paragraph, joined by line
-// separators, which the editor shows, moves over and deletes as the line breaks they are.
-// A paragraph is laid out whole whenever any of it is shown or edited, so it stays short.
-constexpr qsizetype charactersPerParagraph = 4096;
-
-// Lines longer than this stand alone in their paragraphs: a paragraph is laid out whole.
-constexpr qsizetype longLine = charactersPerParagraph / 4;
-
 // Whether the line holds text that is not plainly left to right. A paragraph takes its
 // direction from its first strong character and orders its text by the whole of it, so a
 // line that could change the direction of others stands alone, as in its own paragraph.
@@ -104,6 +92,19 @@ bool mayRunRightToLeft(const char16_t *units, qsizetype length)
 }
 
 // Whether a line stands alone in its paragraph, told what the pass that found its end saw of
+
+namespace {
+
+// Qt's document costs several microseconds for every paragraph it holds, and more per
+// paragraph as it grows: a paragraph for each line made a file of a few million lines take
+// most of a minute to open. Lines therefore go in several to a paragraph, joined by line
+// separators, which the editor shows, moves over and deletes as the line breaks they are.
+// A paragraph is laid out whole whenever any of it is shown or edited, so it stays short.
+constexpr qsizetype charactersPerParagraph = 4096;
+
+// Lines longer than this stand alone in their paragraphs: a paragraph is laid out whole.
+constexpr qsizetype longLine = charactersPerParagraph / 4;
+
 // it: most lines are printable ASCII, which need no more than their length.
 bool standsAlone(const char16_t *units, qsizetype length, bool plain, const WrapEstimate &wrap)
 {

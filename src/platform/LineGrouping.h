@@ -36,6 +36,10 @@ private:
     qreal m_advance[256] = {};
 };
 
+// Whether a line holds text that is not plainly left to right (a strong right-to-left
+// character, an Arabic number or a bidi control): such a line stands alone in its paragraph.
+bool mayRunRightToLeft(const char16_t *units, qsizetype length);
+
 // Turns the text's '\n's into paragraph and line separators, in place, at most
 // linesPerParagraph lines to a paragraph, and gives the number of lines of each paragraph.
 // A line that may run right to left, a long line and one that may wrap stand alone. The last
