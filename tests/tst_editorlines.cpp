@@ -58,6 +58,30 @@ int lineAt(const QString &text, int position)
     return int(text.left(position).count(QLatin1Char('\n')));
 }
 
+// The program's editor and Qt's own with a paragraph a line, side by side: the same font and
+// size, each showing the same text.
+struct SideBySide
+{
+    platform::FileTextEdit ours;
+    QPlainTextEdit plain;
+
+    bool show(const QString &text)
+    {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
+            editor->setFont(font);
+            editor->resize(360, 260);
+            editor->show();
+            if (!QTest::qWaitForWindowExposed(editor))
+                return false;
+        }
+        ours.setFileText(text);
+        plain.setPlainText(text);
+        return true;
+    }
+};
+
 } // namespace
 
 class EditorLinesTest : public QObject
@@ -518,18 +542,10 @@ private Q_SLOTS:
             text += wrapping && i % 9 == 4
                         ? QStringLiteral("long%1=%2\n").arg(i).arg(QStringLiteral("word ").repeated(30))
                         : QStringLiteral("key%1=value%1\n").arg(i);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(12);
-        platform::FileTextEdit ours;
-        QPlainTextEdit plain;
-        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
-            editor->setFont(font);
-            editor->resize(360, 260);
-            editor->show();
-            QVERIFY(QTest::qWaitForWindowExposed(editor));
-        }
-        ours.setFileText(text);
-        plain.setPlainText(text);
+        SideBySide editors;
+        QVERIFY(editors.show(text));
+        platform::FileTextEdit &ours = editors.ours;
+        QPlainTextEdit &plain = editors.plain;
         QCoreApplication::processEvents();
         QCOMPARE(ours.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
         for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
@@ -570,18 +586,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, line);
         const QString text = QStringLiteral("[s]\n") + line + QStringLiteral("\nk=v\n");
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(12);
-        platform::FileTextEdit ours;
-        QPlainTextEdit plain;
-        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
-            editor->setFont(font);
-            editor->resize(360, 260);
-            editor->show();
-            QVERIFY(QTest::qWaitForWindowExposed(editor));
-        }
-        ours.setFileText(text);
-        plain.setPlainText(text);
+        SideBySide editors;
+        QVERIFY(editors.show(text));
+        platform::FileTextEdit &ours = editors.ours;
+        QPlainTextEdit &plain = editors.plain;
         const auto sameRows = [&] {
             for (int at : {4, 5, 1000, 17000, 20005, int(line.size()) / 2, int(line.size()) + 4}) {
                 QTextCursor a(ours.document());
@@ -621,18 +629,10 @@ private Q_SLOTS:
         const QString text = QStringLiteral("[section one]\nkey=first value. Second sentence here\n\n"
                                             "words at the start\nlong=") +
                              QStringLiteral("many words to wrap ").repeated(12) + QStringLiteral("\nlast line\n");
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(12);
-        platform::FileTextEdit ours;
-        QPlainTextEdit plain;
-        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
-            editor->setFont(font);
-            editor->resize(360, 260);
-            editor->show();
-            QVERIFY(QTest::qWaitForWindowExposed(editor));
-        }
-        ours.setFileText(text);
-        plain.setPlainText(text);
+        SideBySide editors;
+        QVERIFY(editors.show(text));
+        platform::FileTextEdit &ours = editors.ours;
+        QPlainTextEdit &plain = editors.plain;
         QAccessibleTextInterface *a = QAccessible::queryAccessibleInterface(&ours)->textInterface();
         QAccessibleTextInterface *b = QAccessible::queryAccessibleInterface(&plain)->textInterface();
         QVERIFY(a && b);

@@ -90,11 +90,6 @@ int FileTextEdit::defaultLinesPerParagraph()
     return s_defaultLinesPerParagraph;
 }
 
-void FileTextEdit::setLinesPerParagraph(int lines)
-{
-    m_linesPerParagraph = std::max(1, lines);
-}
-
 void FileTextEdit::setFileText(QString text)
 {
     QList<qsizetype> positions;
@@ -396,18 +391,18 @@ struct WordKey
 
 std::optional<WordKey> wordKeyOf(const QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::MoveToPreviousWord))
-        return WordKey{false, WordKey::Move};
-    if (event->matches(QKeySequence::MoveToNextWord))
-        return WordKey{true, WordKey::Move};
-    if (event->matches(QKeySequence::SelectPreviousWord))
-        return WordKey{false, WordKey::Select};
-    if (event->matches(QKeySequence::SelectNextWord))
-        return WordKey{true, WordKey::Select};
-    if (event->matches(QKeySequence::DeleteStartOfWord))
-        return WordKey{false, WordKey::Delete};
-    if (event->matches(QKeySequence::DeleteEndOfWord))
-        return WordKey{true, WordKey::Delete};
+    static const std::pair<QKeySequence::StandardKey, WordKey> keys[] = {
+        {QKeySequence::MoveToPreviousWord, {false, WordKey::Move}},
+        {QKeySequence::MoveToNextWord, {true, WordKey::Move}},
+        {QKeySequence::SelectPreviousWord, {false, WordKey::Select}},
+        {QKeySequence::SelectNextWord, {true, WordKey::Select}},
+        {QKeySequence::DeleteStartOfWord, {false, WordKey::Delete}},
+        {QKeySequence::DeleteEndOfWord, {true, WordKey::Delete}},
+    };
+    for (const auto &[sequence, key] : keys) {
+        if (event->matches(sequence))
+            return key;
+    }
     return std::nullopt;
 }
 

@@ -19,7 +19,7 @@ namespace platform {
 class LineAlone;
 
 // A plain-text editor that behaves, in everything a user can tell, as one with a paragraph
-// per line, while its document holds up to linesPerParagraph() lines in one paragraph, joined
+// per line, while its document holds several lines in one paragraph, joined
 // by line separators (U+2028): the document costs several microseconds for every paragraph it
 // holds, so a big file opens many times faster so. Everything that knows what a paragraph
 // holds is here: word moves and deletes, double and triple clicks, painting, copying, and the
@@ -39,12 +39,10 @@ public:
     explicit FileTextEdit(QWidget *parent = nullptr);
     ~FileTextEdit() override;
 
-    // How many lines a paragraph of the document holds at most; 1 makes it Qt's own line
-    // editor. Editors made afterwards take the default; a change applies to the next text.
+    // How many lines a paragraph of the document holds at most, for editors made afterwards;
+    // 1 makes it Qt's own line editor.
     static void setDefaultLinesPerParagraph(int lines);
     static int defaultLinesPerParagraph();
-    int linesPerParagraph() const { return m_linesPerParagraph; }
-    void setLinesPerParagraph(int lines);
 
     // Replaces the whole text with a file's text ('\n' per line break), as a new document:
     // nothing to undo, not modified.

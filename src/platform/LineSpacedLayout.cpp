@@ -124,6 +124,8 @@ private:
         if (rows <= 1)
             return false;
         const QTextLine first = layout->lineAt(0);
+        if (rounding(first) == 0 && first.leading() >= 0)
+            return false; // whole-pixel rows: where the editor put them
         if (first.y() != 0)
             return false; // placed already
         for (int i = 1; i < rows; ++i) {
@@ -131,8 +133,6 @@ private:
             if (layout->lineAt(i).y() != previous.y() + rowAdvance(previous))
                 return false; // placed already
         }
-        if (rounding(first) == 0 && first.leading() >= 0)
-            return false; // whole-pixel rows: where the editor put them
         const QString text = block.text();
         const auto startsLine = [&](const QTextLine &row) {
             const int start = row.textStart();
