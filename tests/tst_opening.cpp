@@ -226,7 +226,8 @@ private Q_SLOTS:
         const QString name = QStringLiteral("gr\u00F6\u00DFe.ini");
         m_f->file(name, "[g]\r\n");
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(watch >= 0);
+        if (watch < 0)
+            QSKIP("inotify is not available here: the program's reading cannot be watched");
         const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
         QVERIFY(inotify_add_watch(watch, QFile::encodeName(m_f->dir().path()).constData(), IN_CLOSE_NOWRITE) >= 0);
 
