@@ -20,7 +20,8 @@ void print(std::FILE *stream, const QString &text)
 // Answers --help, --version or an unknown option; the status to end with.
 int answer(int argc, char *argv[], const platform::CommandLine &commandLine)
 {
-    QCoreApplication core(argc, argv); // no display: a terminal, or a script, asked
+    // The core application alone needs no display; translations can be loaded into it.
+    QCoreApplication core(argc, argv);
     const QString program = argc > 0 ? QFileInfo(QFile::decodeName(argv[0])).fileName() : QStringLiteral("quenvar");
     switch (commandLine.request) {
     case platform::CommandLine::Request::Help:
