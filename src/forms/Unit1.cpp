@@ -2,6 +2,7 @@
 #include "forms/Unit1.h"
 
 #include "platform/Application.h"
+#include "platform/DesktopFont.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "platform/FileTextEdit.h"
@@ -41,7 +42,7 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     RE1 = new platform::FileTextEdit(body);
     RE1->setObjectName(QStringLiteral("RE1"));
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
+    font.setPixelSize(platform::desktopScaledPixelSize(12));
     RE1->setFont(font);
     // Navy text on the window colour it was chosen against, whatever the desktop's colours.
     QPalette palette = RE1->palette();
@@ -97,6 +98,7 @@ void TEditForm::createMenus()
     closeKeys.removeAll(mdiCloseKey());
     Close1->setShortcuts(closeKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} : closeKeys);
     Save1->setShortcut(QKeySequence::Save);
+    SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); // as the frame's Save As
     Print1->setShortcut(QKeySequence::Print);
     Text1->setShortcut(QKeySequence::Find);
     // Find Next's key searches again for what the find dialog holds; it belongs to this window
