@@ -252,7 +252,8 @@ void TMainForm::createStatusLine()
     font.setBold(true);
     SB1->label()->setFont(font);
     SB1->setFontColor(clNavy);
-    SB1->setAccessibleName(QStringLiteral("Status line"));
+    SB1->setSpokenName(tr("Status line: %1"));
+    SB1->setAccessibleDescription(tr("Shows the hint of what the pointer is on, and how a scan goes"));
     setStatusBar(SB1);
 }
 
@@ -262,8 +263,8 @@ void TMainForm::createScanControls()
     DS1->setObjectName(QStringLiteral("DS1"));
     DS1->setGeometry(211, 5, 145, 19);
     DS1->OnDblClick = [this](QObject *) { ScanCommand->trigger(); };
-    DS1->setAccessibleName(QStringLiteral("Drive"));
-    DS1->setAccessibleDescription(QStringLiteral("The drive to scan for INI files; a double-click scans it"));
+    DS1->setSpokenName(tr("Drive: %1"));
+    DS1->setAccessibleDescription(tr("The drive to scan for INI files; a double-click scans it"));
 
     ScanButton = new QPushButton(ScanCommand->text(), SpeedPanel);
     ScanButton->setObjectName(QStringLiteral("ScanButton"));
@@ -282,8 +283,8 @@ void TMainForm::createScanControls()
     ScanLed->setColorOff(clLime);
     ScanLed->setColorOn(clFuchsia);
     ScanLed->setLedType(ltSquare);
-    ScanLed->setAccessibleName(QStringLiteral("Scan indicator"));
-    ScanLed->setStateTexts(QStringLiteral("Scanning"), QStringLiteral("Idle"));
+    ScanLed->setAccessibleName(tr("Scan indicator"));
+    ScanLed->setAccessibleDescription(tr("Lit while a scan runs"));
 
     auto *dock = new QDockWidget(this);
     dock->setObjectName(QStringLiteral("FoundFiles"));

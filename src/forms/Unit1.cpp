@@ -53,9 +53,11 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(RE1);
+    nameEditor();
 
     ESB1 = new platform::SimpleStatusBar(body);
     ESB1->setObjectName(QStringLiteral("ESB1"));
+    ESB1->setSpokenName(tr("Document status: %1"));
     layout->addWidget(ESB1);
     setWidget(body);
 
@@ -258,6 +260,15 @@ void TEditForm::setCaption(const QString &caption)
     const QString name = caption.mid(caption.lastIndexOf(QLatin1Char('/')) + 1);
     setWindowIconText(name.isEmpty() ? caption : name);
     showCaption();
+    nameEditor();
+}
+
+void TEditForm::nameEditor()
+{
+    // A screen reader names the editor by the document's file name, as the minimised title
+    // does, so that each document's text is told apart from the others'.
+    if (RE1)
+        RE1->setAccessibleName(tr("Text of %1").arg(windowIconText()));
 }
 
 void TEditForm::showCaption()
