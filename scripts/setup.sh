@@ -9,7 +9,7 @@ build_dir=${QUENVAR_BUILD_DIR:-"$here/build"}
 source "$here/scripts/lib/packages.sh"
 
 packages=(cmake g++ make qt6-base-dev libglib2.0-dev libgl-dev xvfb xauth fontconfig fonts-dejavu-core poppler-utils util-linux
-  dpkg-dev desktop-file-utils appstream lintian xdotool openbox x11-utils)
+  dpkg-dev desktop-file-utils appstream lintian xdotool openbox x11-utils binutils)
 
 install_missing "${packages[@]}"
 

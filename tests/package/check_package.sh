@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build, installs it into a throw-away root, checks
-# the installed files with the desktop's own validators and lintian, and starts the installed
-# program by its desktop entry's Exec line on a private Xvfb until its main window is shown.
+# the installed files with the desktop's own validators and lintian and the program's hardening
+# with readelf, and starts the installed program by its desktop entry's Exec line on a private
+# Xvfb until its main window is shown.
 # Usage: check_package.sh BUILD_DIR VERSION APP_ID [CPACK]
 # Exits 77 (skipped) when a tool it needs is not installed.
 set -euo pipefail
@@ -19,7 +20,7 @@ fail() {
 }
 
 missing=()
-for tool in "$cpack" dpkg-deb dpkg-checkbuilddeps desktop-file-validate appstreamcli lintian gzip Xvfb xdotool; do
+for tool in "$cpack" dpkg-deb dpkg-checkbuilddeps desktop-file-validate appstreamcli lintian gzip readelf Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if ((${#missing[@]})); then
@@ -52,9 +53,10 @@ for field in Maintainer Section Description; do
 done
 
 echo "== lintian"
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
+! grep -q ' hardening-' "$work/lintian.log" || fail "lintian finds the program not hardened"
 
 echo "== installed files"
 root="$work/root"
@@ -92,6 +94,31 @@ done
 grep -q '<svg' "$icons/scalable/apps/$app_id.svg" || fail "no scalable icon"
 gzip -t "$usr/share/man/man1/quenvar.1.gz" || fail "no compressed manual page quenvar.1"
 [[ -f $usr/share/doc/quenvar/copyright ]] || fail "no copyright file"
+
+echo "== hardening of usr/bin/quenvar"
+program=$usr/bin/quenvar
+file_header=$(readelf --file-header "$program")
+program_headers=$(readelf --program-headers --wide "$program")
+dynamic=$(readelf --dynamic --wide "$program")
+# The program is position-independent, so that its addresses differ from start to start.
+{ grep -q '^ *Type: *DYN ' <<<"$file_header" && grep -q 'FLAGS_1.*PIE' <<<"$dynamic"; } ||
+  fail "the program is not a position-independent executable"
+# Full RELRO: the relocations are bound at start and then made read-only.
+grep -q GNU_RELRO <<<"$program_headers" || fail "the program has no RELRO segment"
+grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW|\(BIND_NOW\)' <<<"$dynamic" ||
+  fail "the program's relocations are bound lazily (partial RELRO)"
+imports=$(readelf --dyn-syms --wide "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
+grep -qx __stack_chk_fail <<<"$imports" || fail "the program has no stack protector"
+# Fortifying needs the optimiser, and so only the optimised build types have it.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+fortified=$(grep -E '^__.+_chk$' <<<"$imports" | paste -sd ' ' || true)
+case $build_type in
+Release | RelWithDebInfo | MinSizeRel)
+  [[ -n $fortified ]] || fail "the program calls no fortified function"
+  echo "PIE, full RELRO, stack protector; fortified: $fortified"
+  ;;
+*) echo "PIE, full RELRO, stack protector; fortification not checked in a '$build_type' build (not optimised)" ;;
+esac
 
 echo "== starting '$exec_line' from the desktop entry"
 start_xvfb "$work" || fail "Xvfb did not start"
