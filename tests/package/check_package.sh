@@ -20,7 +20,8 @@ fail() {
 }
 
 missing=()
-for tool in "$cpack" dpkg-deb dpkg-checkbuilddeps desktop-file-validate appstreamcli lintian gzip readelf Xvfb xdotool; do
+for tool in "$cpack" dpkg-deb dpkg-checkbuilddeps desktop-file-validate appstreamcli lintian gzip man readelf gio \
+  update-desktop-database Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if ((${#missing[@]})); then
@@ -68,7 +69,7 @@ metainfo="$usr/share/metainfo/$app_id.metainfo.xml"
 [[ -f $desktop ]] || fail "no desktop entry $app_id.desktop"
 [[ -f $metainfo ]] || fail "no metainfo $app_id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
-appstreamcli validate --no-net "$metainfo" || fail "the metainfo does not validate"
+appstreamcli validate --no-net --explain "$metainfo" || fail "the metainfo does not validate"
 
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ $(entry Name) == Quenvar ]] || fail "the desktop entry's Name is '$(entry Name)'"
@@ -77,10 +78,26 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
   fail "the desktop entry's Categories are '$(entry Categories)'"
 [[ $(entry Icon) == "$app_id" ]] || fail "the desktop entry's Icon is '$(entry Icon)'"
 exec_line=$(entry Exec)
-[[ $exec_line != *%* ]] || fail "the Exec line '$exec_line' takes arguments"
+[[ $exec_line == "quenvar %F" ]] || fail "the Exec line '$exec_line' does not take the files to open"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $app_id.desktop"
+grep -q '<url type="bugtracker">https://' "$metainfo" || fail "the metainfo names no bug tracker"
+
+# The file manager offers the program for a *.ini file: the MIME type that this machine's MIME
+# database gives one is in the entry's MimeType, and GIO lists the entry for that type.
+printf '[Section]\r\nkey=value\r\n' >"$work/probe.ini"
+ini_type=$(gio info -a standard::content-type "$work/probe.ini" | sed -n 's/^ *standard::content-type: //p')
+echo "a *.ini file is $ini_type; the entry takes $(entry MimeType)"
+[[ ";$(entry MimeType)" == *";$ini_type;"* ]] || fail "the desktop entry's MimeType leaves out $ini_type"
+# Installing the package indexes the entries by type (desktop-file-utils' trigger), and GIO
+# offers only programs that it finds on the PATH.
+update-desktop-database "$usr/share/applications"
+mkdir "$work/data" "$work/config"
+offered=$(PATH="$usr/bin:$PATH" XDG_DATA_DIRS="$usr/share:/usr/share" XDG_DATA_HOME="$work/data" \
+  XDG_CONFIG_HOME="$work/config" gio mime "$ini_type")
+grep -qx "[[:space:]]*$app_id.desktop" <<<"$offered" ||
+  { echo "$offered"; fail "GIO does not offer the program for $ini_type"; }
 
 icons="$usr/share/icons/hicolor"
 for size in 16 22 24 32 48 64 128 256; do
@@ -92,7 +109,13 @@ for size in 16 22 24 32 48 64 128 256; do
   [[ $w == "$size" && $h == "$size" ]] || fail "the ${size}x${size} icon is ${w}x${h}"
 done
 grep -q '<svg' "$icons/scalable/apps/$app_id.svg" || fail "no scalable icon"
-gzip -t "$usr/share/man/man1/quenvar.1.gz" || fail "no compressed manual page quenvar.1"
+manual="$usr/share/man/man1/quenvar.1.gz"
+gzip -t "$manual" || fail "no compressed manual page quenvar.1"
+# As lintian reads it: every warning of man and groff counts.
+man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+  man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
+[[ -z $man_warnings ]] || fail "man warns of the manual page: $man_warnings"
+zgrep -q '^\.SH KEYS$' "$manual" || fail "the manual page lists no keys"
 [[ -f $usr/share/doc/quenvar/copyright ]] || fail "no copyright file"
 
 echo "== hardening of usr/bin/quenvar"
@@ -125,8 +148,9 @@ start_xvfb "$work" || fail "Xvfb did not start"
 display=$XVFB_DISPLAY
 echo "Xvfb runs on display $display"
 
-# The throw-away root's usr/bin stands where /usr/bin stands after a real installation.
-read -ra command <<<"$exec_line"
+# The throw-away root's usr/bin stands where /usr/bin stands after a real installation. No
+# file is given, so %F stands for nothing.
+read -ra command <<<"${exec_line//%F/}"
 export PATH="$usr/bin:$PATH"
 [[ $(command -v "${command[0]}") == "$usr/bin/quenvar" ]] ||
   fail "the Exec line starts $(command -v "${command[0]}"), not the installed program"
