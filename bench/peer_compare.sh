@@ -8,21 +8,22 @@
 # for the method and its limits.
 #
 #   bench/peer_compare.sh [-r ROUNDS] [-c CASES] [-p PEERS] [-b BUILD_DIR] [-o TABLE_FILE]
-#                         [-w WORK_DIR] [--no-build] [--no-install] [ROUNDS]
+#                         [-w DIR] [--no-build] [--no-install] [ROUNDS]
 #   -r ROUNDS     rounds (default 3)
 #   -c CASES      comma-separated, default open,edit,dialog:
 #                 open    each file (QUENVAR_PEER_FILES, default the five generated files)
 #                         given at the start, until the window is mapped and the program quiet
-#                 edit    the 50 MB file: open as above, then Select All + Copy, a paste of
-#                         that into xclip, a change (a character typed and taken back), Save,
-#                         Select All + Delete; the peak memory (VmHWM) of the whole session
+#                 edit    the 50 MB file: open as above, Select All + Copy, a change (a
+#                         character typed and taken back), Save, Select All + Delete, the
+#                         session's peak memory (VmHWM); then a paste of the copy into xclip
 #                 dialog  started without a file, then File > Open of the 8 MB file with
-#                         100,000 sections: from the dialog's answer until the program is quiet
+#                         100,000 sections (QUENVAR_PEER_DIALOG_FILES): from the dialog's
+#                         answer, and from the file's first read, until the program is quiet
 #   -p PEERS      comma-separated, default scite,featherpad
 #   -b BUILD_DIR  the build to measure (default build-release, configured in Release with the
 #                 benchmarks and built, unless --no-build)
 #   -o FILE       where the Markdown tables go (default BUILD_DIR/peer_compare.md)
-#   -w WORK_DIR   where the generated files go (default a new directory under /tmp)
+#   -w DIR        where its temporary directory goes (default /tmp)
 #   --no-install  do not install the packages it needs (xvfb, openbox, xdotool, xclip, the peers)
 set -euo pipefail
 
@@ -50,7 +51,7 @@ while (($#)); do
   --no-install) install_it=0 ;;
   [0-9]*) rounds=$1 ;;
   *)
-    sed -n '10,28p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2
+    sed -n '/^#   bench/,/^#   --no-install/ s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
     exit 2
     ;;
   esac
@@ -151,8 +152,9 @@ mark() {
   now_us
   T0=$NOW
 }
-# await CHECK [TIMEOUT_S] [BUSY]: samples the processor time of the program and of the X server from
-# T0 on. A sample is busy when the two used at least half a processor over it (a caret's blink
+# await CHECK [TIMEOUT_S] [BUSY]: samples the processor time of the program and of the X
+# server from T0 on, and the bytes the program reads (READ_AT: the start of the first sample
+# in which it read 64 KiB or more). A sample is busy when the two used at least half a processor over it (a caret's blink
 # uses a few per cent). The action is done once a sample has been busy (unless BUSY is 0),
 # CHECK has succeeded (it sets CHECK_AT to when it saw what it waits for; it is called on every
 # sample) and nothing has been busy for quiet_us: DONE is the end of the last busy sample or
@@ -243,7 +245,7 @@ program_name() {
   featherpad) echo FeatherPad ;;
   esac
 }
-# launch PROGRAM [FILE]: starts it on the display with a fresh HOME, with FILE opened
+# launch PROGRAM [--no-open] FILE: starts it on the display with a fresh HOME, with FILE opened
 # (Quenvar through File > Open, the dialog answered with it; the peers from their command
 # line) or, with --no-open FILE for Quenvar and no file for the peers, empty. Sets
 # PROGRAM_PID and T0.
@@ -376,9 +378,9 @@ case_edit() {
   cp "$work/original.ini" "$path"
 }
 
-# dialog PROGRAM FILE ROUND: started empty; File > Open, the dialog answered with the file; from
-# the answer (the Enter in the peers' dialogs, Ctrl+O for Quenvar, whose dialog answers at
-# once) until quiet.
+# dialog PROGRAM FILE ROUND: started empty; File > Open, the dialog answered with the file;
+# from the answer (the Enter in the peers' dialogs, Ctrl+O for Quenvar, whose dialog answers
+# at once) until quiet, and from the file's first read until quiet.
 case_dialog() {
   local who=$1 dialog_file=$2 round=$3 path=$work/ini/$2
   launch "$who" --no-open "$path"
