@@ -1,6 +1,7 @@
 // Times the tree scanner, with its read-ahead on and off, against the minimal walker (the
 // yardstick), GNU find, bfs and fd: interleaved runs, medians, on a warm cache and, where the
-// page cache may be dropped, on a cold one. Checks that the scanner finds exactly what the
+// page cache may be dropped, on a cold one (the scanner, the walker and fd on its own threads),
+// with the scanner's ratio to fd round by round. Checks that the scanner finds exactly what the
 // walker and find (under the same rules) find, counts the system calls per directory with
 // strace, and reports the peak memory of a scanner walk.
 //   quenvar_bench_scan TREE [RUNS] [--cold]
@@ -74,7 +75,22 @@ struct Tool
     QString program;
     QStringList args;
     const char *package;
+    bool cold; // also timed on a cold cache
 };
+
+// The scanner against another variant, round by round: the median ratio of their wall times
+// and the spread, so that being ahead on some rounds and behind on others shows.
+void printRatios(const Variant &scanner, const Variant &other)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < scanner.times.size() && i < other.times.size(); ++i)
+        ratios.push_back(other.times[i] > 0 ? scanner.times[i] / other.times[i] : 0);
+    if (ratios.empty())
+        return;
+    std::printf("  %s over %s, per round: median %.2fx, from %.2fx to %.2fx\n", scanner.label.c_str(),
+                other.label.c_str(), median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+}
 
 long peakKiB(const QStringList &args)
 {
@@ -212,9 +228,15 @@ int main(int argc, char **argv)
         {"minimal walker (the yardstick)", [&] { walkOnce(root, walked); }, {}, {}},
     };
     const std::vector<Tool> tools = {
-        {"find -xdev -iname '*.ini'", QStringLiteral("find"), {tree, "-xdev", "-iname", "*.ini"}, "findutils"},
-        {"bfs -xdev -iname '*.ini'", QStringLiteral("bfs"), {tree, "-xdev", "-iname", "*.ini"}, "bfs"},
-        {"fdfind -u -j1 -g -i '*.ini'", QStringLiteral("fdfind"), {"-u", "-j1", "-g", "-i", "*.ini", tree}, "fd-find"},
+        {"find -xdev -iname '*.ini'", QStringLiteral("find"), {tree, "-xdev", "-iname", "*.ini"}, "findutils", false},
+        {"bfs -xdev -iname '*.ini'", QStringLiteral("bfs"), {tree, "-xdev", "-iname", "*.ini"}, "bfs", false},
+        {"fdfind -u -j1 -g -i '*.ini'",
+         QStringLiteral("fdfind"),
+         {"-u", "-j1", "-g", "-i", "*.ini", tree},
+         "fd-find",
+         false},
+        // fd's own choice of threads: one per processor this process may run on.
+        {"fdfind -u -g -i '*.ini'", QStringLiteral("fdfind"), {"-u", "-g", "-i", "*.ini", tree}, "fd-find", true},
     };
     if (quick) {
         // The scanner against the walker alone, warm, for a quick look at the ratios.
@@ -222,12 +244,15 @@ int main(int argc, char **argv)
         printTimes("warm cache", variants, variants[2]);
         return 0;
     }
+    std::vector<Variant> coldTools;
     for (const Tool &tool : tools) {
         if (QStandardPaths::findExecutable(tool.program).isEmpty()) {
             std::printf("(%s missing: apt-get install %s)\n", qPrintable(tool.program), tool.package);
             continue;
         }
         variants.push_back({tool.label, [&tool] { runQuiet(tool.program, tool.args); }, {}, {}});
+        if (tool.cold)
+            coldTools.push_back(variants.back());
     }
 
     std::printf("tree %s; %d interleaved runs each; %d processors for this process, %u read-ahead helpers\n",
@@ -235,6 +260,12 @@ int main(int argc, char **argv)
     std::vector<Variant> warm = variants;
     timeInterleaved(warm, runs);
     printTimes("warm cache (medians)", warm, warm[2]);
+    for (const Variant &other : warm) {
+        for (const Variant &tool : coldTools) {
+            if (other.label == tool.label)
+                printRatios(warm[1], other);
+        }
+    }
 
     if (cold) {
         if (!dropCaches()) {
@@ -242,8 +273,11 @@ int main(int argc, char **argv)
                         "/proc/sys/vm/drop_caches)\n");
         } else {
             std::vector<Variant> coldRuns(variants.begin(), variants.begin() + 3);
+            coldRuns.insert(coldRuns.end(), coldTools.begin(), coldTools.end());
             timeInterleaved(coldRuns, runs, [] { dropCaches(); });
             printTimes("cold cache, the page cache dropped before every run (medians)", coldRuns, coldRuns[2]);
+            for (std::size_t i = 3; i < coldRuns.size(); ++i)
+                printRatios(coldRuns[1], coldRuns[i]);
         }
     }
 

@@ -780,6 +780,51 @@ private Q_SLOTS:
         QVERIFY2(order.indexOf(walkEntered) < order.indexOf(c2), qPrintable(order.join(QLatin1String(", "))));
     }
 
+    // One helper for each processor, within bounds, and a distance that grows with them.
+    void readAheadHelpersFollowTheProcessors_data()
+    {
+        QTest::addColumn<unsigned>("processors");
+        QTest::addColumn<unsigned>("helpers");
+        QTest::addColumn<int>("distance");
+        QTest::newRow("none known") << 0U << 1U << 256;
+        QTest::newRow("one") << 1U << 1U << 256;
+        QTest::newRow("two") << 2U << 2U << 512;
+        QTest::newRow("four") << 4U << 4U << 1024;
+        QTest::newRow("fifteen") << 15U << 15U << 3840;
+        QTest::newRow("sixteen") << 16U << 16U << 4096;
+        QTest::newRow("seventeen") << 17U << 16U << 4096;
+        QTest::newRow("a thousand") << 1000U << 16U << 4096;
+    }
+
+    void readAheadHelpersFollowTheProcessors()
+    {
+        QFETCH(unsigned, processors);
+        QFETCH(unsigned, helpers);
+        QFETCH(int, distance);
+        const platform::ReadAhead::Helpers chosen = platform::ReadAhead::helpersFor(processors);
+        QCOMPARE(chosen.count, helpers);
+        QCOMPARE(platform::ReadAhead::distanceFor(chosen).directories, std::size_t(distance));
+    }
+
+    // The tree counts as cached only after a run of directories each taken and read with
+    // nothing read from the disk in between: directories whose look-ups waited for the disk,
+    // read one after the other once all are done, do not end the helpers.
+    void readAheadEndsOnlyOnACachedRun()
+    {
+        constexpr unsigned run = platform::ReadAhead::CachedRun::toRetire;
+        platform::ReadAhead::CachedRun backlog;
+        for (unsigned i = 0; i < 4 * run; ++i)
+            QVERIFY(!backlog.read(100, 900)); // all taken at 100, their look-ups read up to 900
+
+        platform::ReadAhead::CachedRun cached;
+        for (unsigned i = 1; i < run; ++i)
+            QVERIFY(!cached.read(900, 900));
+        QVERIFY(!cached.read(900, 908)); // one came from the disk: the run starts again
+        for (unsigned i = 1; i < run; ++i)
+            QVERIFY(!cached.read(908, 908));
+        QVERIFY(cached.read(908, 908));
+    }
+
     // The kernel's look-ups for the read-ahead stay below their base and on its file system,
     // follow no link, and leave nothing open.
     void lookUpsKeepToTheRules_data()

@@ -18,9 +18,6 @@
 
 namespace {
 
-// How many directories the read-ahead may be ahead of the walk.
-constexpr std::size_t readAheadDistance = 256;
-
 // Sorts names for the walk; each is decoded once for collation.
 template <typename Item, typename NameOf>
 void sortByCollation(std::vector<Item> &items, NameOf nameOf, const platform::NameCollation &collation)
@@ -119,9 +116,10 @@ void TTreeScanner::Scan()
     const platform::VolumeLayout layout(start);
     std::unique_ptr<platform::ReadAhead> readAhead;
     if (m_readAhead && m_recursive) {
-        readAhead = std::make_unique<platform::ReadAhead>(
-            start.toStdString(), &layout, platform::ReadAhead::helpersForThisMachine(),
-            platform::ReadAhead::Distance{readAheadDistance}, asciiSuffixOf(m_fileMask));
+        const platform::ReadAhead::Helpers helpers = platform::ReadAhead::helpersForThisMachine();
+        readAhead =
+            std::make_unique<platform::ReadAhead>(start.toStdString(), &layout, helpers,
+                                                  platform::ReadAhead::distanceFor(helpers), asciiSuffixOf(m_fileMask));
     }
     // Cleared however the walk ends, before the read-ahead itself is stopped.
     struct ActiveReadAhead

@@ -22,12 +22,11 @@
 namespace platform {
 namespace {
 
-// How many directories ahead of the walk must be found in memory, one after the other,
-// before the helpers conclude that the tree is cached and end.
-constexpr unsigned cachedRunToRetire = 64;
-
 // How many look-ups each helper keeps with the kernel at a time.
 constexpr unsigned lookUpsPerHelper = 8;
+
+// How many directories ahead of the walk the helpers may be, for each helper.
+constexpr std::size_t distancePerHelper = 256;
 
 // The name looked up in a directory to bring its entries into memory: a name that is not
 // there makes the kernel read the directory to find out. Should a file of that name exist, the
@@ -128,7 +127,17 @@ ReadAhead::Helpers ReadAhead::helpersForThisMachine()
     cpu_set_t cpus;
     CPU_ZERO(&cpus);
     const int count = ::sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
-    return Helpers{unsigned(std::clamp(count, 1, 4))};
+    return helpersFor(unsigned(std::max(count, 0)));
+}
+
+ReadAhead::Helpers ReadAhead::helpersFor(unsigned processors)
+{
+    return Helpers{std::clamp(processors, 1U, maxHelpers)};
+}
+
+ReadAhead::Distance ReadAhead::distanceFor(Helpers helpers)
+{
+    return Distance{distancePerHelper * std::max(helpers.count, 1U)};
 }
 
 // One helper's look-ups with the kernel: the files it found and the soonest directories,
@@ -179,8 +188,7 @@ private:
         while (!m_owner.m_pending.empty() && m_ring.room() > 0 && m_owner.mayTake()) {
             const unsigned slot = m_freeSlots.back();
             m_freeSlots.pop_back();
-            m_lookingUp[slot] = takeSoonest(m_owner.m_pending);
-            ++m_owner.m_taken;
+            m_lookingUp[slot] = m_owner.takeSoonestFound();
             m_ring.lookUp(m_owner.relative(m_lookingUp[slot].path) + absentName, slot);
             queued = true;
         }
@@ -234,8 +242,7 @@ bool ReadAhead::takeNext(std::unique_lock<std::mutex> &lock, Pending &next)
         m_wake.wait(lock, [&] { return m_stopping || m_entered.load() >= resumeAt; });
         return false;
     }
-    next = takeSoonest(m_pending);
-    ++m_taken;
+    next = takeSoonestFound();
     return true;
 }
 
@@ -248,18 +255,26 @@ void ReadAhead::readAndShare(std::unique_lock<std::mutex> &lock, const Pending &
     const long blocksRead = blocksReadByThisProcess();
     lock.lock();
 
-    // Directories read while nothing of this process, the walk included, came from the disk:
-    // the cache is warm, the walk is not waiting for the disk, and helpers would only compete
-    // with it (and, should they have fallen behind it, help it no more).
-    if (blocksRead != m_blocksRead)
-        m_cachedInARow = 0;
-    else if (++m_cachedInARow >= cachedRunToRetire)
+    // Directories taken and read while nothing of this process, the walk and the kernel's
+    // look-ups included, came from the disk: the cache is warm, the walk is not waiting for
+    // the disk, and helpers would only compete with it (and, should they have fallen behind
+    // it, help it no more).
+    if (m_cachedRun.read(directory.blocksReadWhenTaken, blocksRead))
         m_retired = true;
     m_blocksRead = blocksRead;
     for (Pending &child : found)
         add(m_pending, std::move(child));
     if (!found.empty())
         m_wake.notify_all();
+}
+
+ReadAhead::Pending ReadAhead::takeSoonestFound()
+{
+    Pending soonest = takeSoonest(m_pending);
+    ++m_taken;
+    // As last seen by a helper: reads since then only make the directory look less cached.
+    soonest.blocksReadWhenTaken = m_blocksRead;
+    return soonest;
 }
 
 ReadAhead::Pending ReadAhead::takeSoonest(std::vector<Pending> &heap)

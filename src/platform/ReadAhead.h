@@ -1,4 +1,4 @@
-// Warms the kernel's caches ahead of a tree walk, on a few helper threads of its own.
+// Warms the kernel's caches ahead of a tree walk, on helper threads of its own.
 #pragma once
 
 #include <atomic>
@@ -67,9 +67,45 @@ public:
     // Ends the helpers and waits for them. Safe to call more than once.
     void stop();
 
-    // The helpers worth having here: as many as the processors this process may run on, at
-    // most four. They mostly wait for the disk, and on a cached tree they end early.
+    // The helpers worth having on that many processors: one for each, at most maxHelpers, at
+    // least one. They mostly wait for the disk, and on a cached tree they end early.
+    static Helpers helpersFor(unsigned processors);
+    // helpersFor() the processors that this process may run on.
     static Helpers helpersForThisMachine();
+    // How far ahead that many helpers may be. The directories they take count against the
+    // distance until the walk enters them, and while the ones the walk needs next are still
+    // being looked up, helpers take later ones (the other sub-directories of those on the
+    // walk's path), more of them the more look-ups they keep with the kernel. The distance
+    // therefore grows with the helpers, so that those never fill it and leave the walk to
+    // reach directories that no helper has read.
+    static Distance distanceFor(Helpers helpers);
+
+    // Enough helpers to keep a disk busy and find a tree's next directories quickly; more
+    // would mostly compete with the walk, and with each other, for the processors.
+    static constexpr unsigned maxHelpers = 16;
+
+    // Tells from this process's reads from the disk when the tree is in memory: once a run of
+    // directories has been taken and read, each with nothing coming from the disk meanwhile.
+    // Taking is where it starts, since a directory's look-up is part of its reading: helpers
+    // as far ahead as they may go read the directories whose look-ups have waited for the disk
+    // one after the other, with nothing else coming from it, and that is no cached tree.
+    class CachedRun final
+    {
+    public:
+        // So many directories in a row found in memory end the helpers.
+        static constexpr unsigned toRetire = 64;
+
+        // One more directory read: taken when this process's reads stood at taken (or fewer),
+        // read when they stood at now. True once the run is long enough.
+        bool read(long taken, long now)
+        {
+            m_length = now == taken ? m_length + 1 : 0;
+            return m_length >= toRetire;
+        }
+
+    private:
+        unsigned m_length = 0;
+    };
 
 private:
     struct Pending
@@ -77,6 +113,7 @@ private:
         std::string order; // the position in the helpers' depth-first order: smaller is sooner
         std::string path;  // ending in the separator
         std::uint64_t inode;
+        long blocksReadWhenTaken = 0; // this process's reads from the disk, as last seen, when taken
     };
     struct Later
     {
@@ -104,6 +141,9 @@ private:
                                                                         std::vector<std::string> *files) const;
     bool mayTake() const { return m_taken < m_entered.load() + m_distance; }
     bool matches(const char *name) const;
+    // Takes the soonest directory found for a helper: counts it against the distance and notes
+    // how much this process had read from the disk. Called with the lock held.
+    Pending takeSoonestFound();
     static Pending takeSoonest(std::vector<Pending> &heap);
     static void add(std::vector<Pending> &heap, Pending directory);
     // The path of a directory or file below the start, relative to the start.
@@ -121,7 +161,7 @@ private:
     std::vector<Pending> m_pending; // found, not yet taken: a heap, soonest first
     std::vector<Pending> m_ready;   // taken and looked up, to be read: a heap, soonest first
     std::size_t m_taken = 0;
-    unsigned m_cachedInARow = 0;
+    CachedRun m_cachedRun;
     long m_blocksRead = 0;  // this process's reads from the disk when a helper last looked
     bool m_retired = false; // the tree is in memory: no more reading ahead
     bool m_stopping = false;
