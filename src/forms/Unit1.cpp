@@ -192,32 +192,37 @@ void TEditForm::SaveFile()
             throw EAbort();
     }
     std::optional<BusyCursor> busy(std::in_place, this);
-    const QString text = RE1->fileText();
-    platform::TextFormat format = m_format;
-    if (!format.canEncode(text)) {
+    // The text goes to the file a piece at a time, encoded as it is written: a big document is
+    // never copied whole. Whether every character has its place is found before anything is
+    // written.
+    const platform::TextPieces text = [this](const std::function<bool(QStringView)> &take) {
+        RE1->fileTextInPieces(take);
+    };
+    std::optional<platform::EncodedText> bytes(std::in_place, m_format, text);
+    if (!bytes->complete()) {
         busy.reset(); // a question is asked with the ordinary cursor
         // UTF-8 holds every character; only unpaired surrogates (pasted from a UTF-16 file)
         // need UTF-16. A file that began with a UTF-8 mark keeps it.
-        platform::TextFormat wider{platform::TextEncoding::Utf8, format.byteOrderMark, {}};
-        if (!wider.canEncode(text))
-            wider = {platform::TextEncoding::Utf16LE, true, {}};
+        bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf8, m_format.byteOrderMark, {}}, text);
+        if (!bytes->complete())
+            bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf16LE, true, {}}, text);
         platform::Prompt prompt;
         prompt.caption = QStringLiteral("Please Confirm");
         prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
                                      "Save it as %3 instead?")
-                          .arg(FFileName.display, format.name(),
-                               wider.encoding == platform::TextEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                                                              : QStringLiteral("UTF-16"));
+                          .arg(FFileName.display, m_format.name(),
+                               bytes->format().encoding == platform::TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                                                        : QStringLiteral("UTF-16"));
         prompt.buttons = platform::Buttons::YesNo;
         prompt.defaultAnswer = platform::Answer::Yes;
         prompt.icon = platform::Icon::Warning;
         if (platform::ask(this, prompt) != platform::Answer::Yes)
             throw EAbort();
-        format = wider;
         busy.emplace(this);
+        bytes.emplace(platform::TextFormat(bytes->format()), text); // the text as it is now
     }
-    m_stamp = platform::saveFileBytes(FFileName.native, format.encode(text));
-    m_format = format;
+    m_stamp = platform::saveFileBytes(FFileName.native, *bytes);
+    m_format = bytes->format();
     SetModified(false);
 }
 
