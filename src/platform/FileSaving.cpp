@@ -16,6 +16,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -306,6 +308,20 @@ bool linkUnnamed(int fd, const QByteArray &name)
 
 enum class Replacement { Done, Unsupported, WriteInPlace };
 
+// Closes the descriptor on a thread of its own: for the last hold on a big file that is gone,
+// the kernel takes tens of milliseconds to free its blocks and cached pages.
+void letGoInBackground(FileDescriptor &held)
+{
+    if (!held.valid())
+        return;
+    const int fd = held.release();
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd); // no thread to be had: here, then
+    }
+}
+
 // A named temporary file removed again when the save does not get to rename it.
 class TemporaryName final
 {
@@ -386,6 +402,9 @@ Replacement writeReplacement(const Destination &target, const ByteSource &bytes,
     }
     if (!fd.close())
         failedToSave();
+    // The replaced file is held until the rename is done, so that the kernel frees its blocks
+    // and cached pages when the hold is let go, away from the save, and not during the rename.
+    FileDescriptor old(target.exists ? ::open(target.path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
     if (::rename(name.get().constData(), target.path.constData()) != 0) {
         // A sticky folder lets only the owner replace a file; writing it in place is allowed.
         if (target.exists)
@@ -393,6 +412,7 @@ Replacement writeReplacement(const Destination &target, const ByteSource &bytes,
         failedToSave();
     }
     name.forget();
+    letGoInBackground(old);
     return Replacement::Done;
 }
 
