@@ -198,14 +198,15 @@ void TEditForm::SaveFile()
     const platform::TextPieces text = [this](const std::function<bool(QStringView)> &take) {
         RE1->fileTextInPieces(take);
     };
-    std::optional<platform::EncodedText> bytes(std::in_place, m_format, text);
+    constexpr auto helper = platform::EncodedText::EncodeOn::HelperThread;
+    std::optional<platform::EncodedText> bytes(std::in_place, m_format, text, helper);
     if (!bytes->complete()) {
         busy.reset(); // a question is asked with the ordinary cursor
         // UTF-8 holds every character; only unpaired surrogates (pasted from a UTF-16 file)
         // need UTF-16. A file that began with a UTF-8 mark keeps it.
-        bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf8, m_format.byteOrderMark, {}}, text);
+        bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf8, m_format.byteOrderMark, {}}, text, helper);
         if (!bytes->complete())
-            bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf16LE, true, {}}, text);
+            bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf16LE, true, {}}, text, helper);
         platform::Prompt prompt;
         prompt.caption = QStringLiteral("Please Confirm");
         prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
@@ -219,7 +220,7 @@ void TEditForm::SaveFile()
         if (platform::ask(this, prompt) != platform::Answer::Yes)
             throw EAbort();
         busy.emplace(this);
-        bytes.emplace(platform::TextFormat(bytes->format()), text); // the text as it is now
+        bytes.emplace(platform::TextFormat(bytes->format()), text, helper); // the text as it is now
     }
     m_stamp = platform::saveFileBytes(FFileName.native, *bytes);
     m_format = bytes->format();

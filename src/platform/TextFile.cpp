@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -259,6 +263,73 @@ bool forEachWholePiece(const TextPieces &text, Encode &&encode)
     return going;
 }
 
+// Runs text on this thread and hands copies of its pieces to take on a helper thread, through
+// two buffers in turn: while the helper takes one piece, the next is read here. Stops when
+// take does; an exception on either side ends both and comes out here.
+void relayPieces(const TextPieces &text, const std::function<bool(QStringView)> &take)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    QString buffers[2];
+    bool full[2] = {false, false};
+    bool ended = false;   // this side has no more pieces
+    bool stopped = false; // the helper takes no more
+    std::exception_ptr failure;
+    std::thread helper([&] {
+        for (int k = 0;; k ^= 1) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return full[k] || ended; });
+                if (!full[k])
+                    return; // the pieces come in turn: none is left
+            }
+            bool going = false;
+            try {
+                going = take(buffers[k]);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            full[k] = false;
+            stopped = !going;
+            changed.notify_all();
+            if (stopped)
+                return;
+        }
+    });
+    const auto end = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+        }
+        changed.notify_all();
+        helper.join();
+    };
+    try {
+        int k = 0;
+        text([&](QStringView piece) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return !full[k] || stopped; });
+            if (stopped)
+                return false;
+            lock.unlock();
+            buffers[k].resize(0); // its memory stays for the next piece
+            buffers[k].append(piece);
+            lock.lock();
+            full[k] = true;
+            changed.notify_all();
+            k ^= 1;
+            return true;
+        });
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 [[noreturn]] void refuse(const QByteArray &path, const QString &why, bool fileExists = true)
 {
     throw FileLoadError(QStringLiteral("Cannot open file %1").arg(displayPath(path)) + why, fileExists);
@@ -367,7 +438,7 @@ QByteArray TextFormat::encode(const QString &text) const
     return bytes;
 }
 
-EncodedText::EncodedText(TextFormat format, const TextPieces &text) : m_format(std::move(format))
+EncodedText::EncodedText(TextFormat format, const TextPieces &text, EncodeOn where) : m_format(std::move(format))
 {
     constexpr qsizetype chunkSize = qsizetype(1) << 20;
     const qsizetype most = mostBytesPerUnit(m_format.encoding);
@@ -387,7 +458,8 @@ EncodedText::EncodedText(TextFormat format, const TextPieces &text) : m_format(s
     const QByteArrayView mark = markOf(m_format);
     std::copy(mark.begin(), mark.end(), chunk.data());
     filled = mark.size();
-    forEachWholePiece(text, [&](QStringView piece) {
+    const TextPieces relayed = [&text](const std::function<bool(QStringView)> &take) { relayPieces(text, take); };
+    forEachWholePiece(where == EncodeOn::HelperThread ? relayed : text, [&](QStringView piece) {
         while (!piece.isEmpty()) {
             // As much of the piece as surely fits, without parting a surrogate pair.
             qsizetype units = std::min(piece.size(), (chunkSize - filled) / most);

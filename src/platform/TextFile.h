@@ -60,7 +60,11 @@ using TextPieces = std::function<void(const std::function<bool(QStringView)> &ta
 class EncodedText final : public ByteSource
 {
 public:
-    EncodedText(TextFormat format, const TextPieces &text);
+    // Where the pieces are encoded: where they are read, or on a helper thread, while the
+    // next piece is read (for a big text read from the editor).
+    enum class EncodeOn { ThisThread, HelperThread };
+
+    EncodedText(TextFormat format, const TextPieces &text, EncodeOn where = EncodeOn::ThisThread);
 
     const TextFormat &format() const { return m_format; }
     // Whether every character has its place in the encoding (see TextFormat::canEncode).
