@@ -425,8 +425,8 @@ void TEditForm::addSectionEntries(QMenu *menu, qsizetype begin, qsizetype end)
     // first about to show, from the captions found when the file was opened.
     for (qsizetype first = begin; first < end; first += span) {
         const qsizetype last = std::min(first + span, end) - 1;
-        const QString &firstCaption = m_sectionCaptions.at(first);
-        auto *group = new QMenu(groupTitle(firstCaption, m_sectionCaptions.at(last), first == last), menu);
+        auto *group =
+            new QMenu(groupTitle(m_sectionCaptions.at(first), m_sectionCaptions.at(last), first == last), menu);
         menu->addMenu(group);
         m_unfilledSectionMenus.insert(group, {first, last + 1});
         platform::bind(group, &QMenu::aboutToShow, this, [this, group] { fillSectionMenu(group); });
