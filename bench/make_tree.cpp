@@ -58,6 +58,14 @@ void makeDir(const std::string &path)
     }
 }
 
+void makeLink(const std::string &target, const std::string &path)
+{
+    if (::symlink(target.c_str(), path.c_str()) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,12 +114,12 @@ int main(int argc, char **argv)
     }
 
     // Links to directories, one of them back up to the root (a loop if it were followed).
-    ::symlink("..", (all[std::size_t(dirs / 2)] + "/up").c_str());
-    ::symlink(root.c_str(), (all[std::size_t(dirs / 3)] + "/loop.ini").c_str());
-    ::symlink(all[1].c_str(), (root + "/link-to-d1").c_str());
+    makeLink("..", all[std::size_t(dirs / 2)] + "/up");
+    makeLink(root, all[std::size_t(dirs / 3)] + "/loop.ini");
+    makeLink(all[1], root + "/link-to-d1");
     // Links to files: one to an INI file (reported, with the target's size), one dangling.
-    ::symlink((root + "/setup.ini/inside.ini").c_str(), (all[std::size_t(dirs / 4)] + "/alias.ini").c_str());
-    ::symlink("missing.ini", (all[std::size_t(dirs / 5)] + "/dangling.ini").c_str());
+    makeLink(root + "/setup.ini/inside.ini", all[std::size_t(dirs / 4)] + "/alias.ini");
+    makeLink("missing.ini", all[std::size_t(dirs / 5)] + "/dangling.ini");
     // A few unreadable directories, each with an INI file nobody should see, and one that can
     // be listed but not searched (mode 0444), whose INI file is not reported either.
     for (int i = 0; i < 3; ++i) {

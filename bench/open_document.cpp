@@ -1,7 +1,8 @@
 // The program as it starts, with one difference for timing it next to other editors (see
-// peer_compare.sh): once its frame is up it opens the file given through File > Open, the
-// open dialog answered with that file. The program itself takes no arguments.
-//   quenvar_open_document FILE
+// peer_compare.sh): File > Open's dialog is answered with the file given, and once the frame
+// is up the program opens that file through File > Open, unless --no-open says to wait for the
+// user to choose File > Open (Ctrl+O). The program itself takes no arguments.
+//   quenvar_open_document [--no-open] FILE
 #include "forms/Main.h"
 #include "platform/Application.h"
 #include "platform/FileDialogs.h"
@@ -11,21 +12,24 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    const bool openAtStart = !(argc == 3 && std::strcmp(argv[1], "--no-open") == 0);
+    if (argc != (openAtStart ? 2 : 3)) {
+        std::fprintf(stderr, "usage: %s [--no-open] FILE\n", argv[0]);
         return 2;
     }
     platform::initializeApplication();
-    QString path = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    QString path = QFileInfo(QString::fromLocal8Bit(argv[argc - 1])).absoluteFilePath();
     platform::setFileDialogHandler([path](platform::FileDialogKind, QWidget *, const QString &) { return path; });
 
     TMainForm frame;
     MainForm = &frame;
     frame.show();
-    QTimer::singleShot(0, &frame, [&frame] { frame.FileOpenItem->trigger(); });
+    if (openAtStart)
+        QTimer::singleShot(0, &frame, [&frame] { frame.FileOpenItem->trigger(); });
     return QApplication::exec();
 }

@@ -1,7 +1,6 @@
 # Installation as a desktop program (cmake --install) and the Debian package (cpack -G DEB).
 include(GNUInstallDirs)
 
-set(QUENVAR_APP_ID io.github.quenvar.Quenvar)
 set(QUENVAR_HOMEPAGE https://github.com/quenvar/quenvar)
 set(QUENVAR_MAINTAINER "Quenvar developers <quenvar@users.noreply.github.com>")
 # The day this version was released, for the metainfo, the manual page and the changelog.

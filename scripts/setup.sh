@@ -9,7 +9,11 @@ build_dir=${QUENVAR_BUILD_DIR:-"$here/build"}
 source "$here/scripts/lib/packages.sh"
 
 packages=(cmake g++ make qt6-base-dev libglib2.0-dev libgl-dev xvfb xauth fontconfig fonts-dejavu-core poppler-utils util-linux
-  dpkg-dev desktop-file-utils appstream lintian xdotool openbox x11-utils)
+  dpkg-dev desktop-file-utils appstream lintian xdotool openbox x11-utils
+  binutils man-db shared-mime-info libglib2.0-bin)
+# What the screen reader test reads the program with: AT-SPI's registry and the Python client,
+# on a private session bus.
+packages+=(at-spi2-core python3-pyatspi dbus-daemon dbus-bin)
 
 install_missing "${packages[@]}"
 

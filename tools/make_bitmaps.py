@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Generates Quenvar's bitmaps (BMP files under resources/bitmaps) and resources/quenvar.qrc.
+"""Generates Quenvar's bitmaps (BMP files under resources/bitmaps) and resources/quenvar.qrc,
+which lists them and the hicolor theme's PNG icons.
 
 Run from anywhere: python3 tools/make_bitmaps.py. Output is deterministic.
 """
@@ -411,10 +412,21 @@ def make_tile():
 GENERATORS = [make_glyphs, make_icon, make_leds, make_logo, make_tile]
 
 
+def theme_icons():
+    """The PNG icons of the hicolor theme (made by make_icons.py), smallest first: the program
+    sets its window icon at each of their sizes."""
+    theme = os.path.join(ROOT, "icons", "hicolor")
+    sizes = sorted((d for d in os.listdir(theme) if d.split("x")[0].isdigit()),
+                   key=lambda d: int(d.split("x")[0]))
+    return ["icons/hicolor/%s/apps/%s" % (d, f) for d in sizes
+            for f in sorted(os.listdir(os.path.join(theme, d, "apps"))) if f.endswith(".png")]
+
+
 def write_qrc():
     names = sorted(f for f in os.listdir(OUT) if f.endswith(".bmp"))
     lines = ["<!DOCTYPE RCC>", '<RCC version="1.0">', "  <qresource prefix=\"/\">"]
     lines += ["    <file>bitmaps/%s</file>" % n for n in names]
+    lines += ["    <file>%s</file>" % n for n in theme_icons()]
     lines += ["  </qresource>", "</RCC>", ""]
     with open(os.path.join(ROOT, "quenvar.qrc"), "w") as f:
         f.write("\n".join(lines))

@@ -19,18 +19,38 @@ const char *const baseNames[] = {"QORUDMDLED",      "QORULPSLEDHRZ",  "QORULPSLE
                                  "QORURNDLED",      "QORURCTLEDHRZ",  "QORURCTLEDVRT",   "QORUSQRLED",
                                  "QORUTRILEDDWN",   "QORUTRILEDLEFT", "QORUTRILEDRIGHT", "QORUTRILEDUP"};
 
-// A screen reader sees the LED as an indicator.
+// A screen reader sees the LED as a check box that the user cannot change, checked while
+// lit: a role whose state AT-SPI hands on and readers speak ("checked", "not checked").
+// (Qt's indicator role reaches AT-SPI as an unknown role, without a state.)
 class LedAccessible final : public QAccessibleWidget
 {
 public:
-    explicit LedAccessible(QWidget *led) : QAccessibleWidget(led, QAccessible::Indicator) {}
+    explicit LedAccessible(TQoruAdvLed *led) : QAccessibleWidget(led, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = static_cast<const TQoruAdvLed *>(widget())->LedOn();
+        s.readOnly = true;
+        return s;
+    }
 };
 
 QAccessibleInterface *ledAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("TQoruAdvLed") && object && object->isWidgetType())
-        return new LedAccessible(static_cast<QWidget *>(object));
+        return new LedAccessible(static_cast<TQoruAdvLed *>(object));
     return nullptr;
+}
+
+// Tells a screen reader that the LED went on or off.
+void announceLedState(TQoruAdvLed *led)
+{
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(led, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace
@@ -39,7 +59,6 @@ TQoruAdvLed::TQoruAdvLed(QWidget *owner) : QWidget(owner)
 {
     static const bool accessible = (QAccessible::installFactory(ledAccessible), true);
     Q_UNUSED(accessible);
-    setAccessibleDescription(stateText());
     setObjectName(QStringLiteral("QoruAdvLed"));
     setGeometry(0, 0, 13, 13);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -150,15 +169,8 @@ void TQoruAdvLed::setLedOn(bool value)
     FLedOn = value;
     ++FNumSwitch;
     platform::raise(OnLedStateChanged, this, FLedOn, FNumSwitch);
-    setAccessibleDescription(stateText());
+    announceLedState(this);
     repaintNow();
-}
-
-void TQoruAdvLed::setStateTexts(const QString &onText, const QString &offText)
-{
-    m_onText = onText;
-    m_offText = offText;
-    setAccessibleDescription(stateText());
 }
 
 void TQoruAdvLed::Loaded()

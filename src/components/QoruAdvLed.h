@@ -57,11 +57,6 @@ public:
     void setLedType(TLedType value);
     std::int32_t NumSwitch() const { return FNumSwitch; }
 
-    // What a screen reader says of each state: the LED's accessible description is the text
-    // of its current state, and every change of state announces it.
-    void setStateTexts(const QString &onText, const QString &offText);
-    QString stateText() const { return FLedOn ? m_onText : m_offText; }
-
     TLedStateChanged OnLedStateChanged;
     std::function<void(QObject *Sender)> OnClick;
     TMouseEvent OnMouseDown;
@@ -96,6 +91,4 @@ private:
     bool FLedOn = false;
     TLedType FLedType = ltRound;
     std::int32_t FNumSwitch = 0;
-    QString m_onText = QStringLiteral("On");
-    QString m_offText = QStringLiteral("Off");
 };

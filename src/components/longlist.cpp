@@ -8,6 +8,7 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -383,6 +384,15 @@ void TLongListbox::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // The Menu key and Shift+F10 pop the menu up under the selected entry, as the keyboard's
+    // context menu does anywhere on the desktop.
+    const bool menuKey = event->key() == Qt::Key_Menu && mods == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+    if (PopupMenu && (menuKey || shiftF10)) {
+        popUpMenuAtSelection();
+        event->accept();
+        return;
+    }
     // With nothing selected, Down selects the first entry, as in a list box. (The view puts
     // its current entry on the first one when it takes the focus, and would step past it.)
     if (event->key() == Qt::Key_Down && mods == Qt::NoModifier && ItemIndex() < 0 && m_model->count() > 0) {
@@ -391,6 +401,43 @@ void TLongListbox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListView::keyPressEvent(event);
+}
+
+void TLongListbox::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!PopupMenu) {
+        QListView::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        popUpMenuAtSelection(); // the window system's own keyboard request, as the Menu key
+        return;
+    }
+    // A right click acts on the entry it hits: it selects it first (a click beside the
+    // entries selects nothing and leaves the selection as it was).
+    const QPoint at = viewport()->mapFromGlobal(event->globalPos());
+    const QModelIndex hit = indexAt(at);
+    if (hit.isValid())
+        setItemIndex(hit.row());
+    popUpMenuAt(at);
+}
+
+void TLongListbox::popUpMenuAtSelection()
+{
+    // Under the selected entry, brought into sight; at the list's corner with none.
+    const int selected = ItemIndex();
+    if (selected >= 0)
+        scrollTo(m_model->index(selected));
+    const QRect entry = selected >= 0 ? ItemRect(selected) : QRect();
+    popUpMenuAt(entry.isValid() ? entry.bottomLeft() + QPoint(entry.height() / 2, 0) : QPoint(0, 0));
+}
+
+void TLongListbox::popUpMenuAt(QPoint inViewport)
+{
+    RemovePopup();
+    FLastIndex = -1;
+    PopupMenu->popup(viewport()->mapToGlobal(inViewport));
 }
 
 void TLongListbox::focusOutEvent(QFocusEvent *event)

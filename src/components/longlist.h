@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -101,6 +102,9 @@ public:
 
     platform::TNotifyEvent OnDblClick;
     std::function<void(QObject *Sender, Qt::KeyboardModifiers Shift, int X, int Y)> OnMouseMove;
+    // The menu the list pops up on a right click (which first selects the entry under the
+    // mouse), the Menu key or Shift+F10 (under the selected entry); none when empty.
+    QPointer<QMenu> PopupMenu;
 
     void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
 
@@ -109,9 +113,13 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Pops PopupMenu up at a point in the viewport's coordinates, or under the selection.
+    void popUpMenuAt(QPoint inViewport);
+    void popUpMenuAtSelection();
     // A list that grows fast (a scan appends thousands of entries, pumping messages between
     // them) holds each entry at once but shows new ones at most this often, so that laying
     // out and painting the list does not grow with every append.

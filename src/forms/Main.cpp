@@ -11,7 +11,9 @@
 #include "forms/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Color.h"
+#include "platform/DesktopFont.h"
 #include "platform/Drives.h"
+#include "platform/FileDrops.h"
 #include "platform/FormLoading.h"
 #include "platform/FormMouseMove.h"
 #include "platform/Handlers.h"
@@ -24,8 +26,11 @@
 #include "platform/SpeedButton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -46,8 +51,10 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Quenvar"));
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    font.setPixelSize(platform::desktopScaledPixelSize(11));
     setFont(font);
+    // Files dropped from a file manager open as File > Open opens them.
+    setAcceptDrops(true);
     // The window system places it; this is only a roomy first size, within the screen's free area.
     QSize firstSize(900, 650);
     if (const QScreen *screen = this->screen())
@@ -122,7 +129,7 @@ void TMainForm::createActions()
     FileSaveItem = command(QStringLiteral("&Save"), QStringLiteral("Save current file"), &TMainForm::FileSaveItemClick,
                            QKeySequence::Save);
     FileSaveAsItem = command(QStringLiteral("Save &As..."), QStringLiteral("Save current file as..."),
-                             &TMainForm::FileSaveAsItemClick);
+                             &TMainForm::FileSaveAsItemClick, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Some desktops bind no key to Quit; Ctrl+Q is what every other one uses.
     const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
     FileExitItem =
@@ -241,11 +248,12 @@ void TMainForm::createStatusLine()
     SB1 = new platform::SimpleStatusBar(this);
     SB1->setObjectName(QStringLiteral("SB1"));
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
+    font.setPixelSize(platform::desktopScaledPixelSize(11));
     font.setBold(true);
     SB1->label()->setFont(font);
     SB1->setFontColor(clNavy);
-    SB1->setAccessibleName(QStringLiteral("Status line"));
+    SB1->setSpokenName(tr("Status line: %1"));
+    SB1->setAccessibleDescription(tr("Shows the hint of what the pointer is on, and how a scan goes"));
     setStatusBar(SB1);
 }
 
@@ -255,14 +263,14 @@ void TMainForm::createScanControls()
     DS1->setObjectName(QStringLiteral("DS1"));
     DS1->setGeometry(211, 5, 145, 19);
     DS1->OnDblClick = [this](QObject *) { ScanCommand->trigger(); };
-    DS1->setAccessibleName(QStringLiteral("Drive"));
-    DS1->setAccessibleDescription(QStringLiteral("The drive to scan for INI files; a double-click scans it"));
+    DS1->setSpokenName(tr("Drive: %1"));
+    DS1->setAccessibleDescription(tr("The drive to scan for INI files; a double-click scans it"));
 
     ScanButton = new QPushButton(ScanCommand->text(), SpeedPanel);
     ScanButton->setObjectName(QStringLiteral("ScanButton"));
     ScanButton->setGeometry(359, 3, 75, 25);
     QFont bold(QStringLiteral("Arial"));
-    bold.setPixelSize(12);
+    bold.setPixelSize(platform::desktopScaledPixelSize(12));
     bold.setBold(true);
     ScanButton->setFont(bold);
     ScanButton->setToolTip(
@@ -275,8 +283,8 @@ void TMainForm::createScanControls()
     ScanLed->setColorOff(clLime);
     ScanLed->setColorOn(clFuchsia);
     ScanLed->setLedType(ltSquare);
-    ScanLed->setAccessibleName(QStringLiteral("Scan indicator"));
-    ScanLed->setStateTexts(QStringLiteral("Scanning"), QStringLiteral("Idle"));
+    ScanLed->setAccessibleName(tr("Scan indicator"));
+    ScanLed->setAccessibleDescription(tr("Lit while a scan runs"));
 
     auto *dock = new QDockWidget(this);
     dock->setObjectName(QStringLiteral("FoundFiles"));
@@ -285,19 +293,20 @@ void TMainForm::createScanControls()
     LLB1 = new TLongListbox(dock);
     LLB1->setObjectName(QStringLiteral("LLB1"));
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(11);
+    font.setPixelSize(platform::desktopScaledPixelSize(11));
     LLB1->setFont(font);
     QPalette black = LLB1->palette(); // black on the window colour, whatever the desktop's colours
     black.setColor(QPalette::Text, platform::toQColor(clBlack));
     black.setColor(QPalette::Base, platform::toQColor(clWindow));
     LLB1->setPalette(black);
-    LLB1->setItemHeight(14);
+    LLB1->setItemHeight(platform::desktopScaledPixelSize(14)); // its font's line and a little more
     LLB1->OnlyWhenFocused = true;
     LLB1->BackColor = clActiveBorder;
     LLB1->TextColor = clBlue;
     LLB1->OnDblClick = [this](QObject *) { OpenSelectedCommand->trigger(); };
     LLB1->setAccessibleName(QStringLiteral("Found INI files"));
     LLB1->setAccessibleDescription(QStringLiteral("A double-click on an entry, or Enter, opens that file"));
+    createFoundListMenu();
     dock->setWidget(LLB1);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     resizeDocks({dock}, {164}, Qt::Horizontal); // its designed width; its edge can be dragged
@@ -311,6 +320,26 @@ void TMainForm::createScanControls()
     TS1->setInitialDirectory(QStringLiteral("/"));
     TS1->setFileMask(QStringLiteral("*.ini"));
     TS1->OnFileFound = [this](QObject *sender) { TS1FileFound(sender); };
+}
+
+void TMainForm::createFoundListMenu()
+{
+    // The list's context menu (right click, Menu key, Shift+F10): its entry's two uses.
+    FoundListMenu = new QMenu(LLB1);
+    FoundListMenu->setObjectName(QStringLiteral("FoundListMenu"));
+    FoundOpenItem = FoundListMenu->addAction(tr("&Open"));
+    platform::setMenuItemHint(FoundOpenItem, tr("Open the selected file"));
+    platform::bind(FoundOpenItem, &QAction::triggered, this, [this] { OpenSelectedCommand->trigger(); });
+    FoundCopyPathItem = FoundListMenu->addAction(tr("Copy &path"));
+    platform::setMenuItemHint(FoundCopyPathItem, tr("Copy the selected file's full path to the clipboard"));
+    platform::onTriggered(FoundCopyPathItem, this, &TMainForm::CopyPathItemClick);
+    // Both act on the selected entry: without one there is nothing to act on.
+    platform::bind(FoundListMenu, &QMenu::aboutToShow, this, [this] {
+        const bool selected = LLB1->ItemIndex() >= 0;
+        FoundOpenItem->setEnabled(selected);
+        FoundCopyPathItem->setEnabled(selected);
+    });
+    LLB1->PopupMenu = FoundListMenu;
 }
 
 void TMainForm::createAboutBox()
@@ -531,7 +560,48 @@ void TMainForm::FileOpenItemClick(QObject *)
 {
     if (!OpenDialog->Execute(this))
         return;
-    NewEditForm()->OpenFile(OpenDialog->FileName());
+    OpenDocument(platform::FilePath::fromDisplay(OpenDialog->FileName()));
+}
+
+void TMainForm::OpenDocument(const platform::FilePath &path)
+{
+    NewEditForm()->OpenFile(path);
+}
+
+void TMainForm::OpenFiles(const QList<platform::FilePath> &paths)
+{
+    // Each as its own File > Open: an error is reported for that file, and the others open.
+    for (const platform::FilePath &path : paths)
+        platform::guarded([&] { OpenDocument(path); });
+}
+
+void TMainForm::CopyPathItemClick(QObject *)
+{
+    QGuiApplication::clipboard()->setText(LLB1->Items().path(LLB1->ItemIndex()).display);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (platform::carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (platform::carriesFiles(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    const QList<platform::FilePath> files = platform::droppedFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened once the drop has been answered, so that the file manager's drag ends at once
+    // rather than behind the loading (and any error box).
+    QMetaObject::invokeMethod(
+        this, [this, files] { OpenFiles(files); }, Qt::QueuedConnection);
 }
 
 void TMainForm::FileCloseItemClick(QObject *)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/FileDialogs.h"
+#include "platform/NativePath.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
@@ -80,6 +81,10 @@ public:
     // F6 and Shift+F6: the keyboard to the next pane of the frame, or the one before.
     QAction *NextPaneCommand = nullptr;
     QAction *PreviousPaneCommand = nullptr;
+    // The found list's context menu: open the selected entry, copy its path.
+    QMenu *FoundListMenu = nullptr;
+    QAction *FoundOpenItem = nullptr;
+    QAction *FoundCopyPathItem = nullptr;
 
     // The MDI client area, and the platform's view of the document windows in it:
     // MDIChildren(0) is the active one or the most recently active.
@@ -90,6 +95,11 @@ public:
 
     // Creates a document window owned by the frame; it shows and becomes active.
     TEditForm *NewEditForm();
+    // What File > Open does with the path chosen: a new document window loads it.
+    void OpenDocument(const platform::FilePath &path);
+    // Opens each file as File > Open would, each error reported for its file alone: the files
+    // named on the command line and those dropped on the frame.
+    void OpenFiles(const QList<platform::FilePath> &paths);
 
     // Handlers.
     void FormCreate(QObject *Sender);
@@ -114,6 +124,7 @@ public:
     void scan1Click(QObject *Sender);
     void TS1FileFound(QObject *Sender);
     void LB1DblClick(QObject *Sender);
+    void CopyPathItemClick(QObject *Sender);
     void HelpAboutItemClick(QObject *Sender);
 
     // The window system asks before logging off whether the program agrees to end.
@@ -124,6 +135,9 @@ public:
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QAction *command(const QString &caption, const QString &hint, void (TMainForm::*handler)(QObject *),
@@ -133,6 +147,7 @@ private:
     void createToolbar();
     void createStatusLine();
     void createScanControls();
+    void createFoundListMenu();
     void createAboutBox();
     void createWallpaper();
     // The commands enabled exactly while a document window exists.

@@ -2,6 +2,7 @@
 #include "forms/Unit1.h"
 
 #include "platform/Application.h"
+#include "platform/DesktopFont.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "platform/FileTextEdit.h"
@@ -41,7 +42,7 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     RE1 = new platform::FileTextEdit(body);
     RE1->setObjectName(QStringLiteral("RE1"));
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(12);
+    font.setPixelSize(platform::desktopScaledPixelSize(12));
     RE1->setFont(font);
     // Navy text on the window colour it was chosen against, whatever the desktop's colours.
     QPalette palette = RE1->palette();
@@ -52,9 +53,11 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
     RE1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RE1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(RE1);
+    nameEditor();
 
     ESB1 = new platform::SimpleStatusBar(body);
     ESB1->setObjectName(QStringLiteral("ESB1"));
+    ESB1->setSpokenName(tr("Document status: %1"));
     layout->addWidget(ESB1);
     setWidget(body);
 
@@ -97,6 +100,7 @@ void TEditForm::createMenus()
     closeKeys.removeAll(mdiCloseKey());
     Close1->setShortcuts(closeKeys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_W)} : closeKeys);
     Save1->setShortcut(QKeySequence::Save);
+    SaveAs1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)); // as the frame's Save As
     Print1->setShortcut(QKeySequence::Print);
     Text1->setShortcut(QKeySequence::Find);
     // Find Next's key searches again for what the find dialog holds; it belongs to this window
@@ -262,6 +266,15 @@ void TEditForm::setCaption(const QString &caption)
     const QString name = caption.mid(caption.lastIndexOf(QLatin1Char('/')) + 1);
     setWindowIconText(name.isEmpty() ? caption : name);
     showCaption();
+    nameEditor();
+}
+
+void TEditForm::nameEditor()
+{
+    // A screen reader names the editor by the document's file name, as the minimised title
+    // does, so that each document's text is told apart from the others'.
+    if (RE1)
+        RE1->setAccessibleName(tr("Text of %1").arg(windowIconText()));
 }
 
 void TEditForm::showCaption()

@@ -108,6 +108,7 @@ private:
     // An item owned by menu, not yet in it.
     QAction *newSectionItem(QMenu *menu, const QString &caption);
     void showCaption();
+    void nameEditor();
     // Whether the file is no longer the version read or last saved, nor one this program wrote.
     bool changedByAnotherProgram() const;
 

@@ -107,7 +107,13 @@ void initializeApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Quenvar"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quenvar"));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(loadBitmap(QStringLiteral("QUENVAR")))));
+    // The window system matches the windows to the desktop entry of this name (Wayland's
+    // application id); the program's icon is its own 32 by 32 picture, and the desktop theme's
+    // at every other size that the theme has.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUENVAR_APP_ID));
+    QIcon icon(QPixmap::fromImage(loadBitmap(QStringLiteral("QUENVAR"))));
+    addThemeIconSizes(icon, QStringLiteral(QUENVAR_APP_ID));
+    QApplication::setWindowIcon(icon);
     if (!dynamic_cast<MenuHintStyle *>(QApplication::style()))
         QApplication::setStyle(new MenuHintStyle(QApplication::style()->name()));
     Application::instance();

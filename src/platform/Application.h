@@ -46,8 +46,9 @@ public:
     TNotifyEvent OnActiveFormChange;
 };
 
-// Initialises the application object: its title "Quenvar", its icon, the hint routing and a
-// style whose menus highlight disabled items (so that their hints show as well).
+// Initialises the application object: its title "Quenvar", its desktop entry's name, its icon
+// at every size of the desktop theme's, the hint routing and a style whose menus highlight
+// disabled items (so that their hints show as well).
 void initializeApplication();
 
 // "Short|long": the short part is the tooltip, the long part the status line's text.

@@ -196,17 +196,20 @@ int volumeIndexOf(const QList<Volume> &volumes, const QString &directory)
 namespace {
 
 // The drive box as a screen reader sees it: a combo box whose value is the chosen volume and
-// whose name, on every platform, is the name it is given. (Qt's own combo box takes its
-// current text as its name here and looks for a label beside it, which the box has not.)
+// whose name carries that volume too, since on Linux the reader hears the name alone. (Qt's
+// own combo box takes its current text as its name here and looks for a label beside it,
+// which the box has not.) A name given with setAccessibleName stands instead.
 class DriveBoxAccessible final : public QAccessibleWidget
 {
 public:
-    explicit DriveBoxAccessible(QComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    explicit DriveBoxAccessible(TDriveComboBox *box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value || (t == QAccessible::Name && box()->accessibleName().isEmpty()))
+        if (t == QAccessible::Value)
             return box()->currentText();
+        if (t == QAccessible::Name && box()->accessibleName().isEmpty())
+            return box()->spokenName();
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -237,18 +240,18 @@ public:
         } else if (box()->view()->isVisible()) {
             box()->hidePopup();
         } else {
-            box()->showPopup();
+            static_cast<QComboBox *>(box())->showPopup(); // public in QComboBox
         }
     }
 
 private:
-    QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+    TDriveComboBox *box() const { return static_cast<TDriveComboBox *>(widget()); }
 };
 
 QAccessibleInterface *driveBoxAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("platform::TDriveComboBox") && object && object->isWidgetType())
-        return new DriveBoxAccessible(static_cast<QComboBox *>(object));
+        return new DriveBoxAccessible(static_cast<TDriveComboBox *>(object));
     return nullptr;
 }
 
@@ -261,6 +264,14 @@ TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
     setObjectName(QStringLiteral("DriveComboBox"));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     refresh();
+    // The name holds the chosen volume, so every change of it is a change of the name.
+    bind(this, &QComboBox::currentTextChanged, this, [this] { announceNameChange(this); });
+}
+
+void TDriveComboBox::setSpokenName(const QString &format)
+{
+    m_spokenName.setFormat(format);
+    announceNameChange(this);
 }
 
 void TDriveComboBox::refresh()

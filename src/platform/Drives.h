@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Application.h"
+#include "platform/SpokenName.h"
 
 #include <QComboBox>
 #include <QList>
@@ -50,6 +51,11 @@ public:
     // (except for the root directory itself).
     QString Drive() const;
 
+    // The name a screen reader speaks for the box, the format's %1 standing for the chosen
+    // volume: the reader says the volume on focus, and hears of every change.
+    void setSpokenName(const QString &format);
+    QString spokenName() const { return m_spokenName.text(currentText()); }
+
     TNotifyEvent OnDblClick;
 
 protected:
@@ -80,6 +86,7 @@ private:
     bool m_givenVolumes = false;
     QSet<QString> m_answered; // volumes that are not local but have answered
     QSet<QString> m_probing;  // volumes looked at by a helper thread now
+    SpokenName m_spokenName;
 };
 
 } // namespace platform

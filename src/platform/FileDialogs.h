@@ -27,6 +27,8 @@ public:
 
     bool Execute(QWidget *owner);
     QString FileName() const { return m_fileName; }
+    // The dialog's window title: the platform's "Open" or "Save As".
+    QString title() const;
 
 private:
     FileDialogKind m_kind;

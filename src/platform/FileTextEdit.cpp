@@ -2,6 +2,7 @@
 // characters that the document would change.
 #include "platform/FileTextEdit.h"
 
+#include "platform/FileDrops.h"
 #include "platform/FileTextAccessible.h"
 #include "platform/LineGrouping.h"
 #include "platform/LineSpacedLayout.h"
@@ -10,6 +11,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -955,6 +957,26 @@ void FileTextEdit::insertWithStandIns(QTextCursor &cursor, const QString &text)
     if (runStart < text.size())
         cursor.insertText(runStart == 0 ? text : text.mid(runStart), plain);
     cursor.endEditBlock();
+}
+
+void FileTextEdit::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Files dragged from a file manager are for the window to open, not their names for the
+    // text: the drag goes on to the widgets around the editor.
+    if (carriesFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void FileTextEdit::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (carriesFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
 }
 
 void FileTextEdit::dropEvent(QDropEvent *event)

@@ -1,8 +1,10 @@
 // Resource loading; the resources live in the static library and need initialising once.
 #include "platform/Resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QtEndian>
 
 static void initQuenvarResources()
@@ -12,10 +14,19 @@ static void initQuenvarResources()
 
 namespace platform {
 
-QImage loadBitmap(const QString &name)
+namespace {
+
+void initialiseResources()
 {
     static const bool initialised = (initQuenvarResources(), true);
     Q_UNUSED(initialised);
+}
+
+} // namespace
+
+QImage loadBitmap(const QString &name)
+{
+    initialiseResources();
     QFile file(QStringLiteral(":/bitmaps/%1.bmp").arg(name));
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
@@ -34,6 +45,23 @@ QImage loadBitmap(const QString &name)
         bytes.prepend(header);
     }
     return QImage::fromData(bytes, "BMP");
+}
+
+void addThemeIconSizes(QIcon &icon, const QString &name)
+{
+    initialiseResources();
+    const QList<QSize> present = icon.availableSizes();
+    const QDir theme(QStringLiteral(":/icons/hicolor"));
+    const QRegularExpression sizeFolder(QStringLiteral("^(\\d+)x\\1$"));
+    for (const QString &folder : theme.entryList(QDir::Dirs)) {
+        const QRegularExpressionMatch size = sizeFolder.match(folder);
+        if (!size.hasMatch())
+            continue;
+        const int side = size.captured(1).toInt();
+        const QString file = theme.filePath(folder + QStringLiteral("/apps/") + name + QStringLiteral(".png"));
+        if (!present.contains(QSize(side, side)) && QFile::exists(file))
+            icon.addFile(file, QSize(side, side));
+    }
 }
 
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the one colour, then its replacement.

@@ -11,6 +11,10 @@ namespace platform {
 // The bitmap resource of that name (":/bitmaps/NAME.bmp"); a null image when there is none.
 QImage loadBitmap(const QString &name);
 
+// Adds to the icon the resources' hicolor theme icon of that name (":/icons/hicolor/NxN/apps/
+// NAME.png") at every size the theme holds and the icon has no picture of yet.
+void addThemeIconSizes(QIcon &icon, const QString &name);
+
 // BrushCopy: every pixel of exactly the key colour becomes the replacement colour.
 QImage replaceColor(const QImage &source, QRgb key, QRgb replacement);
 

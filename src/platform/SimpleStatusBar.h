@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/SpokenName.h"
 
 #include <QStatusBar>
 
@@ -20,7 +21,12 @@ public:
     explicit SimpleStatusBar(QWidget *parent = nullptr);
 
     QString SimpleText() const;
+    // Every change of the text is announced to a screen reader as a change of the line's name.
     void setSimpleText(const QString &text);
+
+    // The name a screen reader speaks for the line, the format's %1 standing for its text.
+    void setSpokenName(const QString &format);
+    QString spokenName() const;
 
     // clWindowText (the desktop's) until a colour of its own is set; setting clWindowText
     // gives the desktop's colours back.
@@ -32,6 +38,7 @@ public:
 private:
     QLabel *m_label;
     TColor m_fontColor = clWindowText;
+    SpokenName m_spokenName;
 };
 
 } // namespace platform

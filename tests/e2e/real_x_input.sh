@@ -4,9 +4,9 @@
 # input (the XTEST extension, through xdotool): scan a small volume of its own, open a long entry by double-clicking its
 # pop-up, over the list and beyond it; close documents with Ctrl+W (which asks) and Ctrl+F4
 # (which does not); find a word and type over it; then scan again by double-clicking the drive
-# box and open the new entry with Enter. Each step is checked from outside: a document that
-# opened is edited and saved through its File menu or its keys, and the file on the volume
-# shows it.
+# box and open the new entry with Enter; last, start it with files named on its command line.
+# Each step is checked from outside: a document that opened is edited and saved through its
+# File menu or its keys, and the file on the volume shows it.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xdisplay.sh"
 program=$1
@@ -213,3 +213,23 @@ save_typed "E2E-DRIVE"
 wait_for 10 contains "$vol/b.ini" E2E-DRIVE ||
   fail "double-clicking the drive box did not scan again (or Enter opened nothing)"
 echo "ok: double-clicking the drive box scanned, and Enter opened the entry"
+
+# Started with files named on its command line, the program opens each in a document window
+# as File > Open does: a relative name against its folder, the last one active, taking the keys.
+stop_process "$app_pid"
+printf '[c]\r\n' >"$vol/c.ini"
+printf '[d]\r\n' >"$vol/d.ini"
+before_c=$(read_at "$vol/c.ini")
+before_d=$(read_at "$vol/d.ini")
+(cd "$vol" && exec "$program" c.ini "$vol/d.ini") </dev/null >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for 20 find_frame || fail "started with files, the main window was not shown"
+opened "$vol/c.ini" "$before_c"
+opened "$vol/d.ini" "$before_d"
+xdotool windowfocus --sync "$frame"
+wait_for 5 focused "$frame" || fail "the frame started with files did not take the keyboard"
+xdotool type --delay 30 "E2E-ARGS"
+xdotool key ctrl+s
+wait_for 10 contains "$vol/d.ini" E2E-ARGS || fail "the files named on the command line opened no document"
+contains "$vol/c.ini" E2E-ARGS && fail "the keys went to the first file named, not the last"
+echo "ok: the files named on the command line opened, the last one active"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a finished build, installs it into a throw-away root, checks
-# the installed files with the desktop's own validators and lintian, and starts the installed
-# program by its desktop entry's Exec line on a private Xvfb until its main window is shown.
+# the installed files with the desktop's own validators and lintian and the program's hardening
+# with readelf, and starts the installed program by its desktop entry's Exec line on a private
+# Xvfb until its main window is shown.
 # Usage: check_package.sh BUILD_DIR VERSION APP_ID [CPACK]
 # Exits 77 (skipped) when a tool it needs is not installed.
 set -euo pipefail
@@ -19,13 +20,20 @@ fail() {
 }
 
 missing=()
-for tool in "$cpack" dpkg-deb dpkg-checkbuilddeps desktop-file-validate appstreamcli lintian gzip Xvfb xdotool; do
+for tool in "$cpack" dpkg-deb dpkg-checkbuilddeps desktop-file-validate appstreamcli lintian gzip man readelf gio \
+  update-desktop-database Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if ((${#missing[@]})); then
   echo "SKIP: the package check needs ${missing[*]} (scripts/setup.sh installs them)"
   exit 77
 fi
+
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+# Fortifying needs the optimiser, and so only the optimised build types have it.
+optimised=false
+[[ ! $build_type =~ ^(Release|RelWithDebInfo|MinSizeRel)$ ]] || optimised=true
 
 work=$(mktemp -d)
 app_pid=
@@ -52,9 +60,17 @@ for field in Maintainer Section Description; do
 done
 
 echo "== lintian"
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --display-info --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 ! grep -q '^E: ' "$work/lintian.log" || fail "lintian reports errors"
+# Clang fortifies fewer of the program's C++ calls than GCC with Debian 12's glibc (here not
+# snprintf's and realpath's), too few for lintian's count; the readelf check below still wants
+# one fortified call from it.
+tolerated='^$'
+if ! $optimised || [[ $(basename "$compiler") == *clang* ]]; then
+  tolerated=' hardening-no-fortify-functions '
+fi
+! grep ' hardening-' "$work/lintian.log" | grep -qv -e "$tolerated" || fail "lintian finds the program not hardened"
 
 echo "== installed files"
 root="$work/root"
@@ -66,7 +82,7 @@ metainfo="$usr/share/metainfo/$app_id.metainfo.xml"
 [[ -f $desktop ]] || fail "no desktop entry $app_id.desktop"
 [[ -f $metainfo ]] || fail "no metainfo $app_id.metainfo.xml"
 desktop-file-validate "$desktop" || fail "the desktop entry does not validate"
-appstreamcli validate --no-net "$metainfo" || fail "the metainfo does not validate"
+appstreamcli validate --no-net --explain "$metainfo" || fail "the metainfo does not validate"
 
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [[ $(entry Name) == Quenvar ]] || fail "the desktop entry's Name is '$(entry Name)'"
@@ -75,10 +91,26 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
   fail "the desktop entry's Categories are '$(entry Categories)'"
 [[ $(entry Icon) == "$app_id" ]] || fail "the desktop entry's Icon is '$(entry Icon)'"
 exec_line=$(entry Exec)
-[[ $exec_line != *%* ]] || fail "the Exec line '$exec_line' takes arguments"
+[[ $exec_line == "quenvar %F" ]] || fail "the Exec line '$exec_line' does not take the files to open"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $app_id.desktop"
+grep -q '<url type="bugtracker">https://' "$metainfo" || fail "the metainfo names no bug tracker"
+
+# The file manager offers the program for a *.ini file: the MIME type that this machine's MIME
+# database gives one is in the entry's MimeType, and GIO lists the entry for that type.
+printf '[Section]\r\nkey=value\r\n' >"$work/probe.ini"
+ini_type=$(gio info -a standard::content-type "$work/probe.ini" | sed -n 's/^ *standard::content-type: //p')
+echo "a *.ini file is $ini_type; the entry takes $(entry MimeType)"
+[[ ";$(entry MimeType)" == *";$ini_type;"* ]] || fail "the desktop entry's MimeType leaves out $ini_type"
+# Installing the package indexes the entries by type (desktop-file-utils' trigger), and GIO
+# offers only programs that it finds on the PATH.
+update-desktop-database "$usr/share/applications"
+mkdir "$work/data" "$work/config"
+offered=$(PATH="$usr/bin:$PATH" XDG_DATA_DIRS="$usr/share:/usr/share" XDG_DATA_HOME="$work/data" \
+  XDG_CONFIG_HOME="$work/config" gio mime "$ini_type")
+grep -qx "[[:space:]]*$app_id.desktop" <<<"$offered" ||
+  { echo "$offered"; fail "GIO does not offer the program for $ini_type"; }
 
 icons="$usr/share/icons/hicolor"
 for size in 16 22 24 32 48 64 128 256; do
@@ -90,16 +122,45 @@ for size in 16 22 24 32 48 64 128 256; do
   [[ $w == "$size" && $h == "$size" ]] || fail "the ${size}x${size} icon is ${w}x${h}"
 done
 grep -q '<svg' "$icons/scalable/apps/$app_id.svg" || fail "no scalable icon"
-gzip -t "$usr/share/man/man1/quenvar.1.gz" || fail "no compressed manual page quenvar.1"
+manual="$usr/share/man/man1/quenvar.1.gz"
+gzip -t "$manual" || fail "no compressed manual page quenvar.1"
+# As lintian reads it: every warning of man and groff counts.
+man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+  man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null)
+[[ -z $man_warnings ]] || fail "man warns of the manual page: $man_warnings"
+zgrep -q '^\.SH KEYS$' "$manual" || fail "the manual page lists no keys"
 [[ -f $usr/share/doc/quenvar/copyright ]] || fail "no copyright file"
+
+echo "== hardening of usr/bin/quenvar"
+program=$usr/bin/quenvar
+file_header=$(readelf --file-header "$program")
+program_headers=$(readelf --program-headers --wide "$program")
+dynamic=$(readelf --dynamic --wide "$program")
+# The program is position-independent, so that its addresses differ from start to start.
+{ grep -q '^ *Type: *DYN ' <<<"$file_header" && grep -q 'FLAGS_1.*PIE' <<<"$dynamic"; } ||
+  fail "the program is not a position-independent executable"
+# Full RELRO: the relocations are bound at start and then made read-only.
+grep -q GNU_RELRO <<<"$program_headers" || fail "the program has no RELRO segment"
+grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW|\(BIND_NOW\)' <<<"$dynamic" ||
+  fail "the program's relocations are bound lazily (partial RELRO)"
+imports=$(readelf --dyn-syms --wide "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
+grep -qx __stack_chk_fail <<<"$imports" || fail "the program has no stack protector"
+fortified=$(grep -E '^__.+_chk$' <<<"$imports" | paste -sd ' ' || true)
+if $optimised; then
+  [[ -n $fortified ]] || fail "the program calls no fortified function"
+  echo "PIE, full RELRO, stack protector; fortified: $fortified"
+else
+  echo "PIE, full RELRO, stack protector; fortification not checked in a '$build_type' build (not optimised)"
+fi
 
 echo "== starting '$exec_line' from the desktop entry"
 start_xvfb "$work" || fail "Xvfb did not start"
 display=$XVFB_DISPLAY
 echo "Xvfb runs on display $display"
 
-# The throw-away root's usr/bin stands where /usr/bin stands after a real installation.
-read -ra command <<<"$exec_line"
+# The throw-away root's usr/bin stands where /usr/bin stands after a real installation. No
+# file is given, so %F stands for nothing.
+read -ra command <<<"${exec_line//%F/}"
 export PATH="$usr/bin:$PATH"
 [[ $(command -v "${command[0]}") == "$usr/bin/quenvar" ]] ||
   fail "the Exec line starts $(command -v "${command[0]}"), not the installed program"
