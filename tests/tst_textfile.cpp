@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,11 +155,20 @@ private Q_SLOTS:
         QFETCH(int, pieceLength);
         const TextFormat format{encoding, mark, encoding == TextEncoding::Utf16LE ? QByteArray("\x7F") : QByteArray()};
         int pieces = 0;
-        const platform::EncodedText encoded(format, [&](const std::function<bool(QStringView)> &take) {
+        const platform::TextPieces inPieces = [&](const std::function<bool(QStringView)> &take) {
             for (qsizetype from = 0; from < text.size(); from += pieceLength, ++pieces)
                 take(QStringView(text).mid(from, pieceLength));
-        });
+        };
+        const platform::EncodedText encoded(format, inPieces);
         QCOMPARE(pieces, int((text.size() + pieceLength - 1) / pieceLength));
+        // Encoded on a helper thread while the pieces are read: the same.
+        const platform::EncodedText relayed(format, inPieces, platform::EncodedText::EncodeOn::HelperThread);
+        QByteArray relayedBytes;
+        relayed.writeTo([&](QByteArrayView chunk) {
+            relayedBytes.append(chunk);
+            return true;
+        });
+        QCOMPARE(relayed.complete(), encoded.complete());
         QByteArray bytes;
         int chunks = 0;
         QVERIFY(encoded.writeTo([&](QByteArrayView chunk) {
@@ -199,7 +209,25 @@ private Q_SLOTS:
         else // what has no place is '?', as in the whole text
             QVERIFY(bytes == "a?b\r\n?" || bytes == "snow ?\r\n");
         QCOMPARE(bytes, format.encode(text));
+        QVERIFY(relayedBytes == bytes);
         QVERIFY(chunks >= int(bytes.size() >> 20));
+    }
+
+    // A failure while the text is read ends the helper that encodes it, and comes out.
+    void aFailureWhileTheTextIsReadComesOut()
+    {
+        int pieces = 0;
+        const auto failing = [&](const std::function<bool(QStringView)> &take) {
+            for (;; ++pieces) {
+                if (pieces == 3)
+                    throw std::runtime_error("no more");
+                take(QStringLiteral("key=value\n"));
+            }
+        };
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            platform::EncodedText(TextFormat{}, failing, platform::EncodedText::EncodeOn::HelperThread));
+        QCOMPARE(pieces, 3);
     }
 
     void unreadableFilesGiveClearErrors()
