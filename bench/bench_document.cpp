@@ -137,7 +137,7 @@ int child(const QString &path)
     sample["peak"] = double(statusKb("VmHWM"));
     sample["menu"] = slowestPopup(doc->Find, watch);
     // Choosing the last section item searches the whole text.
-    sample["goto"] = seconds([&] { doc->SectionItemClick(doc->sectionItems().last()); });
+    sample["goto"] = seconds([&] { doc->SectionItemClick(doc->sectionItem(doc->sectionCaptions().size() - 1)); });
 
     // The parts that belong to the file layer and to Qt, each on its own.
     const QByteArray native = QFile::encodeName(path);

@@ -100,6 +100,26 @@ QByteArray sampleAcl()
     return acl;
 }
 
+// Bytes handed to the save in chunks of a given size, as a document's are.
+class ChunkedBytes final : public platform::ByteSource
+{
+public:
+    ChunkedBytes(QByteArray bytes, qsizetype chunk) : m_bytes(std::move(bytes)), m_chunk(chunk) {}
+    qint64 size() const override { return m_bytes.size(); }
+    bool writeTo(const std::function<bool(QByteArrayView)> &write) const override
+    {
+        for (qsizetype from = 0; from < m_bytes.size(); from += m_chunk) {
+            if (!write(QByteArrayView(m_bytes).sliced(from, std::min(m_chunk, m_bytes.size() - from))))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_chunk;
+};
+
 } // namespace
 
 class FileFaultsTest : public QObject
@@ -232,14 +252,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hardLinked");  // so: written in place at once
         QTest::addColumn<int>("quota");        // 0: none
         QTest::addColumn<int>("failingWrite"); // an errno for a write part-way; 0: none
+        QTest::addColumn<int>("chunk");        // the bytes are handed over in chunks of this size; 0: whole
         QTest::addColumn<QString>("error");
         const QString failed = QStringLiteral("Failed to Save Stream");
-        QTest::newRow("the quota runs out in the copy and in place") << 16 * 1024 << false << 12 * 1024 << 0 << failed;
-        QTest::newRow("the quota runs out in place") << 16 * 1024 << true << 12 * 1024 << 0 << failed;
-        QTest::newRow("a write fails part-way in place") << 300 * 1024 << true << 0 << EIO << failed;
-        QTest::newRow("a write fails part-way in the copy") << 300 * 1024 << false << 0 << EIO << failed;
-        QTest::newRow("in place, within the quota") << 6 * 1024 << true << 12 * 1024 << 0 << QString();
-        QTest::newRow("no room for the copy, room in place") << 6 * 1024 << false << 12 * 1024 << 0 << QString();
+        for (const int chunk : {0, 5000}) {
+            const char *how = chunk ? ", in chunks" : "";
+            QTest::addRow("the quota runs out in the copy and in place%s", how)
+                << 16 * 1024 << false << 12 * 1024 << 0 << chunk << failed;
+            QTest::addRow("the quota runs out in place%s", how)
+                << 16 * 1024 << true << 12 * 1024 << 0 << chunk << failed;
+            QTest::addRow("a write fails part-way in place%s", how)
+                << 300 * 1024 << true << 0 << EIO << chunk << failed;
+            QTest::addRow("a write fails part-way in the copy%s", how)
+                << 300 * 1024 << false << 0 << EIO << chunk << failed;
+            QTest::addRow("in place, within the quota%s", how)
+                << 6 * 1024 << true << 12 * 1024 << 0 << chunk << QString();
+            QTest::addRow("no room for the copy, room in place%s", how)
+                << 6 * 1024 << false << 12 * 1024 << 0 << chunk << QString();
+        }
     }
 
     void aFailingDiskNeverLeavesTheOldFileTorn()
@@ -248,6 +278,7 @@ private Q_SLOTS:
         QFETCH(bool, hardLinked);
         QFETCH(int, quota);
         QFETCH(int, failingWrite);
+        QFETCH(int, chunk);
         QFETCH(QString, error);
         FaultFileSystem disk;
         if (!disk.mounted())
@@ -262,7 +293,13 @@ private Q_SLOTS:
             disk.failWriteStartingWith('n', failingWrite);
 
         const QByteArray text(newSize, 'n');
-        QCOMPARE(errorOf([&] { platform::saveFileBytes(disk.path("one.ini"), text); }), error);
+        QCOMPARE(errorOf([&] {
+                     if (chunk)
+                         platform::saveFileBytes(disk.path("one.ini"), ChunkedBytes(text, chunk));
+                     else
+                         platform::saveFileBytes(disk.path("one.ini"), text);
+                 }),
+                 error);
         QCOMPARE(readBytes(disk.path("one.ini")), error.isEmpty() ? text : old);
         if (hardLinked)
             QCOMPARE(readBytes(disk.path("two.ini")), error.isEmpty() ? text : old);

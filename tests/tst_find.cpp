@@ -4,6 +4,7 @@
 #include "MenuFit.h"
 #include "WindowInput.h"
 #include "platform/FindDialog.h"
+#include "platform/SimpleStatusBar.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,10 +16,19 @@
 
 namespace {
 
+// Every section item, made now where its menu has not been shown.
+QList<QAction *> allItems(TEditForm *doc)
+{
+    QList<QAction *> items;
+    for (qsizetype i = 0; i < doc->sectionCaptions().size(); ++i)
+        items.append(doc->sectionItem(i));
+    return items;
+}
+
 QStringList captions(TEditForm *doc)
 {
     QStringList out;
-    for (QAction *item : doc->sectionItems())
+    for (QAction *item : allItems(doc))
         out.append(item->isSeparator() ? QStringLiteral("<separator>") : item->data().toString());
     return out;
 }
@@ -43,11 +53,7 @@ QByteArray numberedHeaders(int count)
 
 QAction *sectionItem(TEditForm *doc, const QString &caption)
 {
-    for (QAction *item : doc->sectionItems()) {
-        if (item->data().toString() == caption)
-            return item;
-    }
-    return nullptr;
+    return doc->sectionItem(doc->sectionCaptions().indexOf(caption));
 }
 
 } // namespace
@@ -263,7 +269,7 @@ private Q_SLOTS:
     {
         QFETCH(int, sections);
         TEditForm *doc = openText(numberedHeaders(sections));
-        QCOMPARE(doc->sectionItems().size(), sections);
+        QCOMPARE(doc->sectionCaptions().size(), sections);
         int levels = 0;
         QCOMPARE(menufit::misfitsDownTheFirstSubmenus(m_f->frame().menuBar(), doc->Find, &levels), QString());
         QVERIFY(levels >= 2);
@@ -274,8 +280,8 @@ private Q_SLOTS:
         TEditForm *doc = openText(numberedHeaders(10));
         const QList<QAction *> actions = doc->Find->actions();
         QCOMPARE(actions.size(), 12);
-        QCOMPARE(actions.mid(2), doc->sectionItems());
-        for (QAction *item : doc->sectionItems())
+        QCOMPARE(actions.mid(2), allItems(doc));
+        for (QAction *item : allItems(doc))
             QVERIFY(!item->menu());
         QCOMPARE(actions.last()->text(), QStringLiteral("S9"));
     }
@@ -296,7 +302,7 @@ private Q_SLOTS:
             const QList<QAction *> items = menu->actions();
             menu->hide();
             QVERIFY(!items.isEmpty());
-            QCOMPARE(items.first(), doc->sectionItems().at(inOrder.size()));
+            QCOMPARE(items.first(), doc->sectionItem(inOrder.size()));
             QVERIFY(!items.first()->menu()); // one level is enough for so few
             // "&&" shows one "&": the titles show the captions as they stand.
             const QString first =
@@ -306,7 +312,7 @@ private Q_SLOTS:
                 QCOMPARE(items.size(), groups.first()->menu()->actions().size());
             inOrder += items;
         }
-        QCOMPARE(inOrder, doc->sectionItems());
+        QCOMPARE(inOrder, allItems(doc));
         QCOMPARE(inOrder.at(0)->text(), QStringLiteral("A&B"));
         QCOMPARE(groups.first()->menu()->title().left(8), QStringLiteral("[A&&B] \u2013"));
         QCOMPARE(inOrder.at(60)->text(), QStringLiteral("S60"));
@@ -345,8 +351,70 @@ private Q_SLOTS:
         for (int i = 0; i < 30000; ++i)
             text += "[Section" + QByteArray::number(i) + "]\r\nkey=value\r\n";
         TEditForm *doc = openText(text);
-        QCOMPARE(doc->sectionItems().size(), 30000);
-        QCOMPARE(doc->sectionItems().last()->data().toString(), QStringLiteral("Section29999"));
+        QCOMPARE(doc->sectionCaptions().size(), 30000);
+        QCOMPARE(doc->sectionItem(29999)->data().toString(), QStringLiteral("Section29999"));
+    }
+
+    // Only what the user opens is made: the items of a submenu come when it first shows, and
+    // they are the sections the file had when it was opened, whatever was edited since.
+    void aSubmenuMakesItsItemsFromTheSectionsFoundAtOpenWhenFirstShown()
+    {
+        TEditForm *doc = openText(numberedHeaders(100000));
+        QVERIFY(doc->Find->findChildren<QAction *>().size() < 100);
+        doc->RE1->setPlainText(QStringLiteral("[Other]\n"));
+        QMenuBar *bar = m_f->frame().menuBar();
+        input::click(bar, bar->actionGeometry(doc->Find->menuAction()).center());
+        QTRY_VERIFY(doc->Find->isVisible());
+        QMenu *group = doc->Find->actions().at(3)->menu(); // the second
+        QVERIFY(group);
+        input::click(doc->Find, doc->Find->actionGeometry(group->menuAction()).center());
+        QTRY_VERIFY(group->isVisible());
+        QMenu *inner = group; // down the first submenus to the items
+        while (QMenu *next = inner->actions().first()->menu()) {
+            input::click(inner, inner->actionGeometry(next->menuAction()).center());
+            QTRY_VERIFY(next->isVisible());
+            inner = next;
+        }
+        const qsizetype first = doc->sectionCaptions().indexOf(inner->actions().first()->data().toString());
+        QVERIFY(first > 0);
+        for (qsizetype i = 0; i < inner->actions().size(); ++i) {
+            QAction *item = inner->actions().at(i);
+            QCOMPARE(item->text(), QStringLiteral("S%1").arg(first + i));
+            QCOMPARE(item->statusTip(), QStringLiteral("Move cursor to this section header"));
+            QCOMPARE(doc->sectionItem(first + i), item);
+        }
+        input::click(inner, inner->actionGeometry(inner->actions().first()).center());
+        QTRY_VERIFY(!doc->Find->isVisible());
+        QCOMPARE(m_f->prompts().beeps(), 1); // the header is no longer in the text
+        QVERIFY(doc->Find->findChildren<QAction *>().size() < 200);
+    }
+
+    // Down the menus with the keyboard: a submenu opens on its first item, whose hint the
+    // frame's status line shows, and Enter chooses it.
+    void theKeyboardLeadsIntoASubmenuAndChoosesAnItem()
+    {
+        const QByteArray text = numberedHeaders(70);
+        TEditForm *doc = openText(text);
+        QMenuBar *bar = m_f->frame().menuBar();
+        input::click(bar, bar->actionGeometry(doc->Find->menuAction()).center());
+        QTRY_VERIFY(doc->Find->isVisible());
+        input::keyToFocus(Qt::Key_Down); // Text
+        input::keyToFocus(Qt::Key_Down); // over the separator, to the first submenu
+        QMenu *group = doc->Find->actions().at(2)->menu();
+        QVERIFY(group);
+        QTRY_COMPARE(doc->Find->activeAction(), group->menuAction());
+        input::keyToFocus(Qt::Key_Right);
+        QTRY_VERIFY(group->isVisible());
+        input::keyToFocus(Qt::Key_Down);
+        QTRY_COMPARE(group->activeAction(), doc->sectionItem(1));
+        QTRY_COMPARE(m_f->frame().SB1->SimpleText(), QStringLiteral("Move cursor to this section header"));
+        input::keyToFocus(Qt::Key_Return);
+        QTRY_VERIFY(!doc->Find->isVisible());
+        QTRY_COMPARE(caret(doc), int(QString::fromLatin1(text)
+                                         .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                         .indexOf(QLatin1String("[S1]"))) +
+                                     1);
+        QCOMPARE(m_f->prompts().beeps(), 0);
     }
 };
 

@@ -88,7 +88,7 @@ private Q_SLOTS:
             text += "[S" + QByteArray::number(i) + "]\r\n";
         TEditForm *doc = fixture.open(fixture.file(QStringLiteral("many.ini"), text));
         QVERIFY(doc);
-        QCOMPARE(doc->sectionItems().size(), sections);
+        QCOMPARE(doc->sectionCaptions().size(), sections);
         int levels = 0;
         QCOMPARE(menufit::misfitsDownTheFirstSubmenus(fixture.frame().menuBar(), doc->Find, &levels), QString());
         QVERIFY(levels >= 2);

@@ -276,6 +276,39 @@ private Q_SLOTS:
         QVERIFY2(m_f->prompts().asked().isEmpty(), qPrintable(m_f->prompts().texts().join(QLatin1Char('\n'))));
     }
 
+    // A file of more than a megabyte is read back from the editor and written a piece at a
+    // time: every byte still comes back, also where the pieces and the written chunks meet.
+    void aBigFileComesBackByteForByte_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray ascii, kept, ansi, longLines;
+        QString wide;
+        for (int i = 0; ascii.size() < 1300000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            ascii += "[Section " + n + "]\r\nkey=value " + n + "\r\n";
+            if (i % 20 == 0) // lines long enough to be read a paragraph at a time however grouped
+                kept += utf8(QStringLiteral("k%1=a\u2028b\u2029c\uFDD0\u00E9%2\r\n").arg(i).arg(QString(300, u'v')));
+            ansi += "k" + n + "=caf\xE9 \x80\x81\r\n";
+            wide += QStringLiteral("k%1=\U0001F600\u00E9\r\n").arg(i);
+            if (i % 100 == 0)
+                longLines += "k=" + QByteArray(300 + i % 700, char('a' + i % 26)) + "\r\n";
+        }
+        QTest::newRow("ASCII") << ascii;
+        QTest::newRow("characters the editor keeps as stand-ins") << kept;
+        QTest::newRow("Windows-1252") << ansi;
+        QTest::newRow("UTF-16LE with surrogate pairs") << utf16(wide, true) + QByteArray("\x01");
+        QTest::newRow("long lines, each alone") << longLines;
+    }
+
+    void aBigFileComesBackByteForByte()
+    {
+        QFETCH(QByteArray, bytes);
+        const QByteArray out = openAndSave(bytes);
+        QCOMPARE(out.size(), bytes.size());
+        QVERIFY(out == bytes);
+        QVERIFY(m_f->prompts().asked().isEmpty());
+    }
+
     void randomFilesComeBackByteForByte()
     {
         FileGenerator generator(20240614);

@@ -5,9 +5,11 @@
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +111,123 @@ private Q_SLOTS:
         QVERIFY(ansi.canEncode(QStringLiteral("caf\u00E9 \u20AC")));
         QVERIFY(!ansi.canEncode(QStringLiteral("snow \u2603")));
         QVERIFY(TextFormat{}.canEncode(QStringLiteral("snow \u2603")));
+    }
+
+    // A text encoded a piece at a time gives the bytes of the whole, however it is cut: a
+    // surrogate pair parted between pieces, pieces larger than a chunk of bytes.
+    void aTextInPiecesGivesTheBytesOfTheWhole_data()
+    {
+        QTest::addColumn<TextEncoding>("encoding");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pieceLength");
+        const QString mixed = QStringLiteral("[caf\u00E9]\nk=\U0001F600\u20AC\n\nx\U0001F600\U0001F600y\n");
+        const QString ansi = QStringLiteral("[caf\u00E9]\nk=\u20AC\n\nx\u0081y\n");
+        const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b\n") + QChar(0xDC00);
+        QString big, bigAnsi; // over two chunks of bytes; in UTF-16, a pair at every odd offset
+        while (big.size() < 1500000) {
+            big += QStringLiteral("key=value \u00E9\U0001F600\n");
+            bigAnsi += QStringLiteral("key=value \u00E9\u20AC\n");
+        }
+        for (const int length : {1, 2, 3, 7, 1 << 30}) {
+            QTest::addRow("UTF-8, pieces of %d", length) << TextEncoding::Utf8 << false << mixed << length;
+            QTest::addRow("UTF-8 with a mark, pieces of %d", length) << TextEncoding::Utf8 << true << mixed << length;
+            QTest::addRow("UTF-16LE, pieces of %d", length) << TextEncoding::Utf16LE << true << mixed << length;
+            QTest::addRow("UTF-16BE, pieces of %d", length) << TextEncoding::Utf16BE << true << mixed << length;
+            QTest::addRow("windows-1252, pieces of %d", length) << TextEncoding::Windows1252 << false << ansi << length;
+            QTest::addRow("beyond windows-1252, pieces of %d", length)
+                << TextEncoding::Windows1252 << false << QStringLiteral("snow \u2603\n") << length;
+            QTest::addRow("unpaired surrogates, pieces of %d", length) << TextEncoding::Utf8 << false << lone << length;
+        }
+        for (const int length : {333333, 524289, 1 << 30}) {
+            QTest::addRow("UTF-8, big, pieces of %d", length) << TextEncoding::Utf8 << false << big << length;
+            QTest::addRow("UTF-16LE, big, pieces of %d", length) << TextEncoding::Utf16LE << true << big << length;
+            QTest::addRow("windows-1252, big, pieces of %d", length)
+                << TextEncoding::Windows1252 << false << bigAnsi << length;
+        }
+    }
+
+    void aTextInPiecesGivesTheBytesOfTheWhole()
+    {
+        QFETCH(TextEncoding, encoding);
+        QFETCH(bool, mark);
+        QFETCH(QString, text);
+        QFETCH(int, pieceLength);
+        const TextFormat format{encoding, mark, encoding == TextEncoding::Utf16LE ? QByteArray("\x7F") : QByteArray()};
+        int pieces = 0;
+        const platform::TextPieces inPieces = [&](const std::function<bool(QStringView)> &take) {
+            for (qsizetype from = 0; from < text.size(); from += pieceLength, ++pieces)
+                take(QStringView(text).mid(from, pieceLength));
+        };
+        const platform::EncodedText encoded(format, inPieces);
+        QCOMPARE(pieces, int((text.size() + pieceLength - 1) / pieceLength));
+        // Encoded on a helper thread while the pieces are read: the same.
+        const platform::EncodedText relayed(format, inPieces, platform::EncodedText::EncodeOn::HelperThread);
+        QByteArray relayedBytes;
+        relayed.writeTo([&](QByteArrayView chunk) {
+            relayedBytes.append(chunk);
+            return true;
+        });
+        QCOMPARE(relayed.complete(), encoded.complete());
+        QByteArray bytes;
+        int chunks = 0;
+        QVERIFY(encoded.writeTo([&](QByteArrayView chunk) {
+            bytes.append(chunk);
+            return ++chunks > 0;
+        }));
+        QCOMPARE(encoded.size(), qint64(bytes.size()));
+        QCOMPARE(encoded.complete(), format.canEncode(text));
+
+        // What the bytes must be, made another way.
+        QString crLf = text;
+        crLf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        QByteArray expected;
+        switch (encoding) {
+        case TextEncoding::Utf8:
+            expected = (mark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + crLf.toUtf8();
+            break;
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE: {
+            const bool little = encoding == TextEncoding::Utf16LE;
+            expected = little ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+            for (const QChar c : crLf) {
+                const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+                expected.append(little ? lo : hi).append(little ? hi : lo);
+            }
+            expected += format.trailingBytes;
+            break;
+        }
+        case TextEncoding::Windows1252: {
+            QStringEncoder windows1252("windows-1252");
+            expected = windows1252.encode(crLf);
+            QCOMPARE(windows1252.hasError(), !encoded.complete());
+            break;
+        }
+        }
+        if (encoded.complete())
+            QCOMPARE(bytes, expected);
+        else // what has no place is '?', as in the whole text
+            QVERIFY(bytes == "a?b\r\n?" || bytes == "snow ?\r\n");
+        QCOMPARE(bytes, format.encode(text));
+        QVERIFY(relayedBytes == bytes);
+        QVERIFY(chunks >= int(bytes.size() >> 20));
+    }
+
+    // A failure while the text is read ends the helper that encodes it, and comes out.
+    void aFailureWhileTheTextIsReadComesOut()
+    {
+        int pieces = 0;
+        const auto failing = [&](const std::function<bool(QStringView)> &take) {
+            for (;; ++pieces) {
+                if (pieces == 3)
+                    throw std::runtime_error("no more");
+                take(QStringLiteral("key=value\n"));
+            }
+        };
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error,
+            platform::EncodedText(TextFormat{}, failing, platform::EncodedText::EncodeOn::HelperThread));
+        QCOMPARE(pieces, 3);
     }
 
     void unreadableFilesGiveClearErrors()

@@ -196,32 +196,38 @@ void TEditForm::SaveFile()
             throw EAbort();
     }
     std::optional<BusyCursor> busy(std::in_place, this);
-    const QString text = RE1->fileText();
-    platform::TextFormat format = m_format;
-    if (!format.canEncode(text)) {
+    // The text goes to the file a piece at a time, encoded as it is written: a big document is
+    // never copied whole. Whether every character has its place is found before anything is
+    // written.
+    const platform::TextPieces text = [this](const std::function<bool(QStringView)> &take) {
+        RE1->fileTextInPieces(take);
+    };
+    constexpr auto helper = platform::EncodedText::EncodeOn::HelperThread;
+    std::optional<platform::EncodedText> bytes(std::in_place, m_format, text, helper);
+    if (!bytes->complete()) {
         busy.reset(); // a question is asked with the ordinary cursor
         // UTF-8 holds every character; only unpaired surrogates (pasted from a UTF-16 file)
         // need UTF-16. A file that began with a UTF-8 mark keeps it.
-        platform::TextFormat wider{platform::TextEncoding::Utf8, format.byteOrderMark, {}};
-        if (!wider.canEncode(text))
-            wider = {platform::TextEncoding::Utf16LE, true, {}};
+        bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf8, m_format.byteOrderMark, {}}, text, helper);
+        if (!bytes->complete())
+            bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf16LE, true, {}}, text, helper);
         platform::Prompt prompt;
         prompt.caption = QStringLiteral("Please Confirm");
         prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
                                      "Save it as %3 instead?")
-                          .arg(FFileName.display, format.name(),
-                               wider.encoding == platform::TextEncoding::Utf8 ? QStringLiteral("UTF-8")
-                                                                              : QStringLiteral("UTF-16"));
+                          .arg(FFileName.display, m_format.name(),
+                               bytes->format().encoding == platform::TextEncoding::Utf8 ? QStringLiteral("UTF-8")
+                                                                                        : QStringLiteral("UTF-16"));
         prompt.buttons = platform::Buttons::YesNo;
         prompt.defaultAnswer = platform::Answer::Yes;
         prompt.icon = platform::Icon::Warning;
         if (platform::ask(this, prompt) != platform::Answer::Yes)
             throw EAbort();
-        format = wider;
         busy.emplace(this);
+        bytes.emplace(platform::TextFormat(bytes->format()), text, helper); // the text as it is now
     }
-    m_stamp = platform::saveFileBytes(FFileName.native, format.encode(text));
-    m_format = format;
+    m_stamp = platform::saveFileBytes(FFileName.native, *bytes);
+    m_format = bytes->format();
     SetModified(false);
 }
 
@@ -327,7 +333,7 @@ int TEditForm::textLength() const
 namespace {
 
 // Every "[" with a "]" after it opens a header; the caption runs to the first "]" after it.
-QStringList sectionCaptions(const QString &text)
+QStringList captionsOfSections(const QString &text)
 {
     QStringList captions;
     qsizetype p = 0;
@@ -392,32 +398,33 @@ QString groupTitle(const QString &first, const QString &last, bool single)
 void TEditForm::FindSectionsClick(QObject *)
 {
     // The text is read once, so that a file with very many headers still opens at once.
-    const QStringList captions = sectionCaptions(EditorText());
+    m_sectionCaptions = captionsOfSections(EditorText());
     m_sectionsPerMenu = sectionsPerMenu(Find, screen());
-    addSectionItems(Find, captions, 0, captions.size());
+    addSectionEntries(Find, 0, m_sectionCaptions.size());
     QTextCursor start = RE1->textCursor();
     start.setPosition(0);
     RE1->setTextCursor(start);
 }
 
-void TEditForm::addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end)
+qsizetype TEditForm::sectionSpan(qsizetype count) const
 {
-    const qsizetype count = end - begin;
-    if (count <= m_sectionsPerMenu) {
+    if (count <= m_sectionsPerMenu)
+        return 1;
+    qsizetype span = m_sectionsPerMenu;
+    while ((count + span - 1) / span > m_sectionsPerMenu)
+        span *= m_sectionsPerMenu;
+    return span;
+}
+
+void TEditForm::addSectionEntries(QMenu *menu, qsizetype begin, qsizetype end)
+{
+    const qsizetype span = sectionSpan(end - begin);
+    if (span == 1) {
         QList<QAction *> items;
-        items.reserve(count);
+        items.reserve(end - begin);
         for (qsizetype i = begin; i < end; ++i)
-            items.append(newSectionItem(menu, captions.at(i)));
-        m_sectionItems += items;
-        if (menu == Find) {
-            Find->addActions(items);
-        } else {
-            // A submenu takes its items when it is first about to show. Taking an action costs
-            // a menu two connections, half the time and more than half the memory of making
-            // the item, and most submenus of a big file are never opened.
-            platform::bind(
-                menu, &QMenu::aboutToShow, menu, [menu, items] { menu->addActions(items); }, Qt::SingleShotConnection);
-        }
+            items.append(newSectionItem(menu, m_sectionCaptions.at(i)));
+        menu->addActions(items);
         // One connection for the menu rather than one per item: a menu tells of every item
         // chosen in it, its submenus' too, so only the items it holds itself are taken.
         platform::bind(menu, &QMenu::triggered, this, [this, menu](QAction *item) {
@@ -426,15 +433,27 @@ void TEditForm::addSectionItems(QMenu *menu, const QStringList &captions, qsizet
         });
         return;
     }
-    qsizetype span = m_sectionsPerMenu;
-    while ((count + span - 1) / span > m_sectionsPerMenu)
-        span *= m_sectionsPerMenu;
+    // Each item costs a few microseconds (an object, its texts, the menu's bookkeeping), and
+    // most submenus of a big file are never opened: a submenu makes its entries when it is
+    // first about to show, from the captions found when the file was opened.
     for (qsizetype first = begin; first < end; first += span) {
         const qsizetype last = std::min(first + span, end) - 1;
-        auto *group = new QMenu(groupTitle(captions.at(first), captions.at(last), first == last), menu);
+        auto *group =
+            new QMenu(groupTitle(m_sectionCaptions.at(first), m_sectionCaptions.at(last), first == last), menu);
         menu->addMenu(group);
-        addSectionItems(group, captions, first, last + 1);
+        m_unfilledSectionMenus.insert(group, {first, last + 1});
+        platform::bind(group, &QMenu::aboutToShow, this, [this, group] { fillSectionMenu(group); });
     }
+}
+
+void TEditForm::fillSectionMenu(QMenu *menu)
+{
+    const auto unfilled = m_unfilledSectionMenus.constFind(menu);
+    if (unfilled == m_unfilledSectionMenus.cend())
+        return;
+    const SectionRange range = *unfilled;
+    m_unfilledSectionMenus.erase(unfilled);
+    addSectionEntries(menu, range.begin, range.end);
 }
 
 QAction *TEditForm::newSectionItem(QMenu *menu, const QString &caption)
@@ -457,9 +476,26 @@ QAction *TEditForm::newSectionItem(QMenu *menu, const QString &caption)
     return item;
 }
 
-QList<QAction *> TEditForm::sectionItems() const
+QAction *TEditForm::sectionItem(qsizetype index)
 {
-    return m_sectionItems;
+    if (index < 0 || index >= m_sectionCaptions.size())
+        return nullptr;
+    QMenu *menu = Find;
+    qsizetype skip = Find->actions().indexOf(N2) + 1; // the Find menu's own entries come first
+    qsizetype begin = 0;
+    qsizetype end = m_sectionCaptions.size();
+    for (;;) {
+        fillSectionMenu(menu);
+        const qsizetype span = sectionSpan(end - begin);
+        const qsizetype entry = (index - begin) / span;
+        QAction *action = menu->actions().value(skip + entry);
+        if (span == 1 || !action || !action->menu())
+            return action;
+        menu = action->menu();
+        skip = 0;
+        begin += entry * span;
+        end = std::min(begin + span, end);
+    }
 }
 
 void TEditForm::Text1Click(QObject *Sender)

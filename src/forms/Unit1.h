@@ -7,7 +7,9 @@
 #include "platform/Prompts.h"
 #include "platform/TextFile.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -79,8 +81,13 @@ public:
     int FindText(const QString &s, int start, int length) const;
     // The number of characters in the editor's text, one for each line break.
     int textLength() const;
-    // The section items the scan made, in the order of their headers.
-    QList<QAction *> sectionItems() const;
+    // The captions of the sections that the scan found when the file was opened, in the
+    // order of their headers. Editing the text changes nothing here.
+    const QStringList &sectionCaptions() const { return m_sectionCaptions; }
+    // The menu item of the section at that place of sectionCaptions(), or nullptr. An item
+    // is made when its menu is first shown; asked for before, it is made now, with the rest
+    // of its menu.
+    QAction *sectionItem(qsizetype index);
 
     // What the window's own Save As item does; the frame binds it to its Save As command.
     std::function<void(QObject *Sender)> OnSaveAs;
@@ -90,9 +97,14 @@ protected:
 
 private:
     void createMenus();
-    // Makes one item per caption for menu, in order; beyond what one menu's column on the
-    // screen holds, in submenus.
-    void addSectionItems(QMenu *menu, const QStringList &captions, qsizetype begin, qsizetype end);
+    // How many sections each entry of a menu for count sections stands for: 1 when the menu
+    // holds the items themselves, otherwise the sections of each of its submenus.
+    qsizetype sectionSpan(qsizetype count) const;
+    // Gives menu its entries for the sections [begin, end): one item per caption, in order;
+    // beyond what one menu's column on the screen holds, submenus, which make their own
+    // entries when they are first about to show.
+    void addSectionEntries(QMenu *menu, qsizetype begin, qsizetype end);
+    void fillSectionMenu(QMenu *menu);
     // An item owned by menu, not yet in it.
     QAction *newSectionItem(QMenu *menu, const QString &caption);
     void showCaption();
@@ -109,7 +121,14 @@ private:
     // The version of the file that the window read or last saved: a save asks before writing
     // over another program's changes. Invalid once the user chooses a path (Save As).
     platform::FileStamp m_stamp;
-    QList<QAction *> m_sectionItems;
+    QStringList m_sectionCaptions;
+    // The sections of the submenus that have not been shown yet.
+    struct SectionRange
+    {
+        qsizetype begin;
+        qsizetype end;
+    };
+    QHash<QMenu *, SectionRange> m_unfilledSectionMenus;
     // At most this many items or submenus to a section menu: as many as fit the screen.
     qsizetype m_sectionsPerMenu = 2;
     QString m_caption;

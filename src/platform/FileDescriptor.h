@@ -21,6 +21,13 @@ public:
             ::close(m_fd);
         m_fd = fd;
     }
+    // Hands the descriptor over: it is the caller's to close from now on.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes the descriptor and tells whether the close succeeded (a late write error shows here).
     bool close()
     {

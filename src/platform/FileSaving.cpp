@@ -16,6 +16,8 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -36,9 +38,9 @@ QByteArray folderOf(const QByteArray &path)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, QByteArrayView bytes)
 {
-    const char *p = bytes.constData();
+    const char *p = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
@@ -50,6 +52,36 @@ bool writeAll(int fd, const QByteArray &bytes)
         left -= n;
     }
     return true;
+}
+
+// How far a new file's bytes may run ahead of the disk: beyond that the kernel is asked to
+// start writing them out, so that the flush at the end waits for the last part only, not
+// for the whole file after it has all been made.
+constexpr qint64 writeBehind = qint64(4) << 20;
+
+// Appends the source's bytes to a new file. False when a write fails, errno telling why.
+bool writeSource(int fd, const ByteSource &source)
+{
+    qint64 written = 0;
+    qint64 handedToDisk = 0;
+    int error = 0;
+    const bool done = source.writeTo([&](QByteArrayView chunk) {
+        if (!writeAll(fd, chunk)) {
+            error = errno;
+            return false;
+        }
+        written += chunk.size();
+        if (written - handedToDisk >= writeBehind) {
+            // Only starts the writing: waiting here could take a write error that the final
+            // fsync must report.
+            ::sync_file_range(fd, off_t(handedToDisk), off_t(written - handedToDisk), SYNC_FILE_RANGE_WRITE);
+            handedToDisk = written;
+        }
+        return true;
+    });
+    if (!done)
+        errno = error;
+    return done;
 }
 
 // Where a save writes: the path itself, or the end of its chain of symbolic links.
@@ -194,7 +226,7 @@ struct OldEnd
 // disk or quota fails here, with the old contents whole. Where the file system cannot reserve
 // (FUSE, vfat, NFS), the file is extended with zeros past its old end instead, and cut back
 // to it when they do not fit.
-void reserveSpace(int fd, qsizetype size, OldEnd oldEnd)
+void reserveSpace(int fd, qint64 size, OldEnd oldEnd)
 {
     const off_t oldSize = oldEnd.offset;
     if (size == 0)
@@ -208,7 +240,8 @@ void reserveSpace(int fd, qsizetype size, OldEnd oldEnd)
     static const QByteArray zeros(65536, '\0');
     bool reserved = true;
     for (off_t offset = oldSize; reserved && offset < off_t(size); offset += zeros.size())
-        reserved = writeAllAt(fd, zeros.constData(), qMin(qsizetype(zeros.size()), qsizetype(size - offset)), offset);
+        reserved =
+            writeAllAt(fd, zeros.constData(), qsizetype(qMin(qint64(zeros.size()), qint64(size - offset))), offset);
     // A network file system may tell of a full disk only when the blocks go out.
     if (reserved && ::fsync(fd) == 0)
         return;
@@ -228,7 +261,7 @@ void restore(int fd, const QByteArray &old)
 // Overwrites the file where it stands: the space first, then the bytes, then the new end.
 // The old contents are held meanwhile, so that a failure part-way puts them back; a file
 // whose contents cannot be read back is not written in place at all.
-FileStamp writeInPlace(const QByteArray &shown, const Destination &target, const QByteArray &bytes)
+FileStamp writeInPlace(const QByteArray &shown, const Destination &target, const ByteSource &bytes)
 {
     FileDescriptor fd(::open(target.path.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat st;
@@ -236,8 +269,14 @@ FileStamp writeInPlace(const QByteArray &shown, const Destination &target, const
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !readWhole(fd.get(), old))
         cannotCreate(shown);
     reserveSpace(fd.get(), bytes.size(), OldEnd{off_t(old.size())});
-    if (!writeAllAt(fd.get(), bytes.constData(), bytes.size(), 0) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0 ||
-        ::fsync(fd.get()) != 0) {
+    off_t end = 0;
+    const bool whole = bytes.writeTo([&](QByteArrayView chunk) {
+        if (!writeAllAt(fd.get(), chunk.data(), chunk.size(), end))
+            return false;
+        end += off_t(chunk.size());
+        return true;
+    });
+    if (!whole || ::ftruncate(fd.get(), end) != 0 || ::fsync(fd.get()) != 0) {
         restore(fd.get(), old);
         failedToSave();
     }
@@ -269,6 +308,20 @@ bool linkUnnamed(int fd, const QByteArray &name)
 
 enum class Replacement { Done, Unsupported, WriteInPlace };
 
+// Closes the descriptor on a thread of its own: for the last hold on a big file that is gone,
+// the kernel takes tens of milliseconds to free its blocks and cached pages.
+void letGoInBackground(FileDescriptor &held)
+{
+    if (!held.valid())
+        return;
+    const int fd = held.release();
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error &) {
+        ::close(fd); // no thread to be had: here, then
+    }
+}
+
 // A named temporary file removed again when the save does not get to rename it.
 class TemporaryName final
 {
@@ -290,7 +343,7 @@ private:
 };
 
 // The stamp of the new file, taken before it is given its name.
-Replacement writeReplacement(const Destination &target, const QByteArray &bytes, bool unnamed, FileStamp &written)
+Replacement writeReplacement(const Destination &target, const ByteSource &bytes, bool unnamed, FileStamp &written)
 {
     const QByteArray folder = folderOf(target.path);
     // The kernel applies the umask and the folder's default ACL to a new file's mode.
@@ -315,7 +368,7 @@ Replacement writeReplacement(const Destination &target, const QByteArray &bytes,
             return Replacement::WriteInPlace;
     }
 
-    if (!writeAll(fd.get(), bytes)) {
+    if (!writeSource(fd.get(), bytes)) {
         // With no room for a second copy, the reserved in-place write may still fit.
         if (target.exists && (errno == ENOSPC || errno == EDQUOT))
             return Replacement::WriteInPlace;
@@ -349,6 +402,9 @@ Replacement writeReplacement(const Destination &target, const QByteArray &bytes,
     }
     if (!fd.close())
         failedToSave();
+    // The replaced file is held until the rename is done, so that the kernel frees its blocks
+    // and cached pages when the hold is let go, away from the save, and not during the rename.
+    FileDescriptor old(target.exists ? ::open(target.path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
     if (::rename(name.get().constData(), target.path.constData()) != 0) {
         // A sticky folder lets only the owner replace a file; writing it in place is allowed.
         if (target.exists)
@@ -356,6 +412,7 @@ Replacement writeReplacement(const Destination &target, const QByteArray &bytes,
         failedToSave();
     }
     name.forget();
+    letGoInBackground(old);
     return Replacement::Done;
 }
 
@@ -394,7 +451,22 @@ WrittenStamps &writtenStamps()
     return stamps;
 }
 
-FileStamp saveTo(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
+// Bytes held whole, as one chunk.
+class HeldBytes final : public ByteSource
+{
+public:
+    explicit HeldBytes(const QByteArray &bytes) : m_bytes(bytes) {}
+    qint64 size() const override { return m_bytes.size(); }
+    bool writeTo(const std::function<bool(QByteArrayView)> &write) const override
+    {
+        return m_bytes.isEmpty() || write(m_bytes);
+    }
+
+private:
+    const QByteArray &m_bytes;
+};
+
+FileStamp saveTo(const QByteArray &path, const ByteSource &bytes, const SaveOptions &options)
 {
     if (path.isEmpty())
         cannotCreate(path);
@@ -438,11 +510,16 @@ bool writtenByThisProcess(const FileStamp &stamp)
     return stamp.valid() && writtenStamps().contains(stamp);
 }
 
-FileStamp saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
+FileStamp saveFileBytes(const QByteArray &path, const ByteSource &bytes, const SaveOptions &options)
 {
     const FileStamp written = saveTo(path, bytes, options);
     writtenStamps().add(written);
     return written;
+}
+
+FileStamp saveFileBytes(const QByteArray &path, const QByteArray &bytes, const SaveOptions &options)
+{
+    return saveFileBytes(path, HeldBytes(bytes), options);
 }
 
 } // namespace platform

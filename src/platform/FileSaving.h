@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QtGlobal>
+
+#include <functional>
 
 struct stat;
 
@@ -41,7 +44,22 @@ struct SaveOptions
     bool unnamedTemporary = true;
 };
 
-// Writes bytes to the file at nativePath.
+// Bytes to be saved, made as they are written rather than held whole: size() of them, handed
+// in order, a chunk at a time, to write. A save may ask for them more than once (when a first
+// way of writing them could not be used), and gets the same bytes every time.
+class ByteSource
+{
+public:
+    ByteSource() = default;
+    virtual ~ByteSource() = default;
+    Q_DISABLE_COPY_MOVE(ByteSource)
+
+    virtual qint64 size() const = 0;
+    // Hands every chunk to write, in order; stops and returns false as soon as write does.
+    virtual bool writeTo(const std::function<bool(QByteArrayView)> &write) const = 0;
+};
+
+// Writes the source's bytes to the file at nativePath.
 //
 // Atomic: the bytes go into a temporary file beside the target, which is flushed, given the
 // old file's permissions, owner and group (where the saving user may keep them), extended
@@ -61,6 +79,8 @@ struct SaveOptions
 // folder, a link loop, a folder or anything else that is no regular file, a read-only file,
 // one to be written in place that cannot be read back)
 // or "Failed to Save Stream" when writing fails. Returns the stamp of the file as written.
+FileStamp saveFileBytes(const QByteArray &nativePath, const ByteSource &bytes, const SaveOptions &options = {});
+// The same for bytes held whole.
 FileStamp saveFileBytes(const QByteArray &nativePath, const QByteArray &bytes, const SaveOptions &options = {});
 
 } // namespace platform

@@ -296,6 +296,63 @@ QString FileTextEdit::fileText() const
     return lineBrokenText(Originals);
 }
 
+namespace {
+
+// Every paragraph or line separator of the units as '\n'. It runs over every character of a
+// saved file, so it is written for the compiler to make vector code of: without a branch,
+// eight units at a time.
+void separatorsToLineBreaks(char16_t *units, qsizetype size)
+{
+    static_assert(paragraphSeparator == lineSeparator + 1);
+    const auto turn = [](char16_t c) { return char16_t(c - lineSeparator) <= 1 ? u'\n' : c; };
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        for (qsizetype k = 0; k < 8; ++k)
+            units[i + k] = turn(units[i + k]);
+    }
+    for (; i < size; ++i)
+        units[i] = turn(units[i]);
+}
+
+} // namespace
+
+void FileTextEdit::fileTextInPieces(const std::function<bool(QStringView)> &take) const
+{
+    constexpr qsizetype pieceLength = qsizetype(1) << 19; // characters: a megabyte
+    const QTextDocument *doc = document();
+    // Each paragraph's text costs the document some walks through its trees, about a
+    // microsecond; a copy of the whole text about two nanoseconds a character, most of it for
+    // the fresh memory. A text of short paragraphs (lines that stand alone) is copied whole.
+    if (qsizetype(doc->blockCount()) * 256 > qsizetype(textLength())) {
+        const QString text = fileText();
+        for (qsizetype from = 0; from < text.size(); from += pieceLength) {
+            if (!take(QStringView(text).mid(from, pieceLength)))
+                return;
+        }
+        return;
+    }
+    QString piece;
+    piece.reserve(pieceLength + 4096);
+    for (QTextBlock block = doc->begin(); block.isValid();) {
+        const QTextBlock next = block.next();
+        if (m_holdsStandIns) {
+            piece += lineBrokenText(Originals, block.position(), block.position() + block.length() - 1);
+        } else {
+            const qsizetype start = piece.size();
+            piece += block.text();
+            separatorsToLineBreaks(reinterpret_cast<char16_t *>(piece.data()) + start, piece.size() - start);
+        }
+        if (next.isValid())
+            piece += QLatin1Char('\n');
+        if (piece.size() >= pieceLength || !next.isValid()) {
+            if (!take(piece))
+                return;
+            piece.resize(0); // the memory stays for the next piece
+        }
+        block = next;
+    }
+}
+
 QString FileTextEdit::shownText() const
 {
     return lineBrokenText(StandIns);
@@ -343,10 +400,7 @@ QString FileTextEdit::lineBrokenText(StandInsAs standIns, int from, int to) cons
                 break;
         }
     }
-    for (qsizetype i = 0; i < size; ++i) {
-        if (units[i] == paragraphSeparator || units[i] == lineSeparator)
-            units[i] = u'\n';
-    }
+    separatorsToLineBreaks(units, size);
     for (const auto &[position, unit] : standInsFound)
         units[position] = unit;
     return text;

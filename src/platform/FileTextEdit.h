@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextCursor>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     // The text for the file: '\n' per line break, and every character of the file's own that
     // went in as a stand-in as it was.
     QString fileText() const;
+    // The same text handed to take in pieces of about a megabyte, in order, for writing a big
+    // file: read a paragraph at a time where paragraphs are long enough for that to be cheap,
+    // without a copy of the whole. Stops when take returns false.
+    void fileTextInPieces(const std::function<bool(QStringView)> &take) const;
     // The text as the editor shows it: '\n' per line break, the stand-ins as they stand.
     // Position for position the editor's.
     QString shownText() const;

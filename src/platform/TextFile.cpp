@@ -10,6 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,6 +165,171 @@ bool emitEncoded(QStringView text, TextEncoding encoding, Emit &&emit)
     return complete;
 }
 
+// How many of the units, from the first, are ASCII other than '\n': in UTF-8 and in
+// Windows-1252 each is its own byte. Those are stored at out as they are checked, eight at a
+// time, and more may be stored: out has room for the bytes of all the units.
+qsizetype storePlainAscii(const char16_t *units, qsizetype count, char *out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i lineBreak = _mm_set1_epi16('\n');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(eight, notAscii), zero);
+        const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi16(eight, lineBreak), ascii);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(eight, eight));
+        const auto mask = unsigned(_mm_movemask_epi8(plain));
+        if (mask != 0xFFFF)
+            return i + qsizetype(__builtin_ctz(~mask) / 2);
+    }
+#endif
+    for (; i < count && units[i] < 0x80 && units[i] != u'\n'; ++i)
+        out[i] = char(units[i]);
+    return i;
+}
+
+// Stores the bytes of text at out, which has room for them, and returns their end; complete
+// turns false when a character had no bytes of its own.
+char *storeEncoded(QStringView text, TextEncoding encoding, char *out, bool &complete)
+{
+    auto store = [&out](char c) { *out++ = c; };
+    if (encoding != TextEncoding::Utf8 && encoding != TextEncoding::Windows1252) {
+        complete = emitEncoded(text, encoding, store) && complete;
+        return out;
+    }
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p < end) {
+        const qsizetype plain = storePlainAscii(p, end - p, out);
+        p += plain;
+        out += plain;
+        if (p == end)
+            break;
+        // One character that is more than its own byte: a line break, a surrogate pair.
+        const qsizetype length = QChar::isHighSurrogate(*p) && end - p > 1 && QChar::isLowSurrogate(p[1]) ? 2 : 1;
+        complete = emitEncoded(QStringView(p, length), encoding, store) && complete;
+        p += length;
+    }
+    return out;
+}
+
+// The most bytes that one code unit of a text can take in the encoding: a '\n' becomes CR LF
+// (four bytes in UTF-16), a character of the Basic Multilingual Plane three bytes of UTF-8.
+qsizetype mostBytesPerUnit(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return 3;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 4;
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return 2;
+}
+
+// Hands the text to encode in pieces that never part a surrogate pair, whatever pieces it
+// comes in: a high surrogate that ends a piece goes with the next one. False when encode
+// stopped it.
+template <typename Encode>
+bool forEachWholePiece(const TextPieces &text, Encode &&encode)
+{
+    char16_t held = 0;
+    bool holding = false;
+    bool going = true;
+    text([&](QStringView piece) {
+        if (holding && !piece.isEmpty()) {
+            holding = false;
+            const bool pair = piece.front().isLowSurrogate();
+            const char16_t units[2] = {held, pair ? piece.front().unicode() : char16_t(0)};
+            going = encode(QStringView(units, pair ? 2 : 1));
+            if (pair)
+                piece = piece.sliced(1);
+        }
+        if (going && !piece.isEmpty() && piece.back().isHighSurrogate()) {
+            held = piece.back().unicode();
+            holding = true;
+            piece.chop(1);
+        }
+        if (going && !piece.isEmpty())
+            going = encode(piece);
+        return going;
+    });
+    if (going && holding)
+        going = encode(QStringView(&held, 1));
+    return going;
+}
+
+// Runs text on this thread and hands copies of its pieces to take on a helper thread, through
+// two buffers in turn: while the helper takes one piece, the next is read here. Stops when
+// take does; an exception on either side ends both and comes out here.
+void relayPieces(const TextPieces &text, const std::function<bool(QStringView)> &take)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    QString buffers[2];
+    bool full[2] = {false, false};
+    bool ended = false;   // this side has no more pieces
+    bool stopped = false; // the helper takes no more
+    std::exception_ptr failure;
+    std::thread helper([&] {
+        for (int k = 0;; k ^= 1) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return full[k] || ended; });
+                if (!full[k])
+                    return; // the pieces come in turn: none is left
+            }
+            bool going = false;
+            try {
+                going = take(buffers[k]);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            full[k] = false;
+            stopped = !going;
+            changed.notify_all();
+            if (stopped)
+                return;
+        }
+    });
+    const auto end = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+        }
+        changed.notify_all();
+        helper.join();
+    };
+    try {
+        int k = 0;
+        text([&](QStringView piece) {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return !full[k] || stopped; });
+            if (stopped)
+                return false;
+            lock.unlock();
+            buffers[k].resize(0); // its memory stays for the next piece
+            buffers[k].append(piece);
+            lock.lock();
+            full[k] = true;
+            changed.notify_all();
+            k ^= 1;
+            return true;
+        });
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 [[noreturn]] void refuse(const QByteArray &path, const QString &why, bool fileExists = true)
 {
     throw FileLoadError(QStringLiteral("Cannot open file %1").arg(displayPath(path)) + why, fileExists);
@@ -256,14 +428,72 @@ bool TextFormat::canEncode(const QString &text) const
 
 QByteArray TextFormat::encode(const QString &text) const
 {
-    const QByteArrayView mark = markOf(*this);
-    qsizetype size = mark.size() + trailingBytes.size();
-    emitEncoded(text, encoding, [&size](char) { ++size; });
-    QByteArray bytes(size, Qt::Uninitialized);
-    char *out = std::copy(mark.begin(), mark.end(), bytes.data());
-    emitEncoded(text, encoding, [&out](char c) { *out++ = c; });
-    std::copy(trailingBytes.begin(), trailingBytes.end(), out);
+    const EncodedText encoded(*this, [&text](const std::function<bool(QStringView)> &take) { take(text); });
+    QByteArray bytes;
+    bytes.reserve(qsizetype(encoded.size()));
+    encoded.writeTo([&bytes](QByteArrayView chunk) {
+        bytes.append(chunk);
+        return true;
+    });
     return bytes;
+}
+
+EncodedText::EncodedText(TextFormat format, const TextPieces &text, EncodeOn where) : m_format(std::move(format))
+{
+    constexpr qsizetype chunkSize = qsizetype(1) << 20;
+    const qsizetype most = mostBytesPerUnit(m_format.encoding);
+    QByteArray chunk;
+    qsizetype filled = 0;
+    auto keep = [&](bool another) {
+        if (filled > 0) {
+            chunk.truncate(filled);
+            m_size += filled;
+            m_chunks.append(std::move(chunk));
+        }
+        chunk = another ? QByteArray(chunkSize, Qt::Uninitialized) : QByteArray();
+        filled = 0;
+    };
+    keep(true);
+
+    const QByteArrayView mark = markOf(m_format);
+    std::copy(mark.begin(), mark.end(), chunk.data());
+    filled = mark.size();
+    const TextPieces relayed = [&text](const std::function<bool(QStringView)> &take) { relayPieces(text, take); };
+    forEachWholePiece(where == EncodeOn::HelperThread ? relayed : text, [&](QStringView piece) {
+        while (!piece.isEmpty()) {
+            // As much of the piece as surely fits, without parting a surrogate pair.
+            qsizetype units = std::min(piece.size(), (chunkSize - filled) / most);
+            if (units > 0 && units < piece.size() && piece.at(units - 1).isHighSurrogate())
+                --units;
+            if (units == 0) {
+                keep(true);
+                continue;
+            }
+            filled = storeEncoded(piece.first(units), m_format.encoding, chunk.data() + filled, m_complete) -
+                     chunk.constData();
+            piece = piece.sliced(units);
+        }
+        return true;
+    });
+    const QByteArray &tail = m_format.trailingBytes;
+    if (filled + tail.size() <= chunkSize) {
+        std::copy(tail.begin(), tail.end(), chunk.data() + filled);
+        filled += tail.size();
+        keep(false);
+    } else {
+        keep(false);
+        m_chunks.append(tail);
+        m_size += tail.size();
+    }
+}
+
+bool EncodedText::writeTo(const std::function<bool(QByteArrayView)> &write) const
+{
+    for (const QByteArray &chunk : m_chunks) {
+        if (!write(chunk))
+            return false;
+    }
+    return true;
 }
 
 QString TextFormat::name() const

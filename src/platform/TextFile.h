@@ -6,8 +6,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <functional>
 
 namespace platform {
 
@@ -45,6 +48,36 @@ struct TextFormat
         return encoding == other.encoding && byteOrderMark == other.byteOrderMark &&
                trailingBytes == other.trailingBytes;
     }
+};
+
+// A text handed over in pieces: it gives each piece, in order, to take, and stops as soon as
+// take returns false.
+using TextPieces = std::function<void(const std::function<bool(QStringView)> &take)>;
+
+// A file's bytes for a text given in pieces, encoded a piece at a time into chunks of about
+// 1 MiB, so that no copy of the whole text is needed. Made, it knows whether every character
+// had its place in the encoding, before any of the bytes is written anywhere.
+class EncodedText final : public ByteSource
+{
+public:
+    // Where the pieces are encoded: where they are read, or on a helper thread, while the
+    // next piece is read (for a big text read from the editor).
+    enum class EncodeOn { ThisThread, HelperThread };
+
+    EncodedText(TextFormat format, const TextPieces &text, EncodeOn where = EncodeOn::ThisThread);
+
+    const TextFormat &format() const { return m_format; }
+    // Whether every character has its place in the encoding (see TextFormat::canEncode).
+    bool complete() const { return m_complete; }
+    qint64 size() const override { return m_size; }
+    // The bytes that TextFormat::encode gives for the whole text.
+    bool writeTo(const std::function<bool(QByteArrayView)> &write) const override;
+
+private:
+    TextFormat m_format;
+    QList<QByteArray> m_chunks;
+    qint64 m_size = 0;
+    bool m_complete = true;
 };
 
 struct TextFileContents
