@@ -157,6 +157,7 @@ QString TextSnapshot::text() const
     return m_text;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a range, from and to as everywhere.
 OfferedText::OfferedText(int from, int to, Maker make) : m_make(std::move(make)), m_from(from), m_to(to) {}
 
 OfferedText::~OfferedText() = default;
