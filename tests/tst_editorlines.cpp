@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
@@ -90,6 +91,47 @@ class EditorLinesTest : public QObject
 
 private:
     std::unique_ptr<FrameFixture> m_f;
+
+    // A line holding the characters that the editor's document would take for line breaks or
+    // drop, between lines enough to fill more than one paragraph.
+    static QString oddLine() { return QStringLiteral("k=a\u2028b\u2029c\uFDD0d\uFDD1e"); }
+    TEditForm *openOddLines()
+    {
+        const QByteArray file = numberedLines(30) + oddLine().toUtf8() + "\r\n" + numberedLines(3);
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("odd.ini"), file));
+        if (doc)
+            doc->RE1->setFocus();
+        return doc;
+    }
+    // The lines of openOddLines() from line 29 on, the odd line among them, selected with the
+    // keyboard.
+    static void selectOddLines(QWidget *editor)
+    {
+        caretToLine(editor, 29);
+        input::key(editor, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    static QString oddLinesSelected() { return QStringLiteral("key30=value30\n") + oddLine() + '\n' + linesText(3); }
+    // Edits the text of openOddLines() with the keyboard, or closes its window.
+    void changeAfterSelecting(TEditForm *doc, const QString &change)
+    {
+        QWidget *editor = doc->RE1;
+        if (change == "delete") {
+            input::key(editor, Qt::Key_Delete);
+        } else if (change == "type") {
+            input::type(editor, QStringLiteral("x"));
+        } else if (change == "edit before") {
+            input::key(editor, Qt::Key_Home, Qt::ControlModifier);
+            input::type(editor, QStringLiteral("x"));
+            input::key(editor, Qt::Key_Return);
+        } else if (change == "edit after") {
+            input::key(editor, Qt::Key_End, Qt::ControlModifier);
+            input::type(editor, QStringLiteral("x"));
+        } else if (change == "close") {
+            const QPointer<TEditForm> window(doc);
+            m_f->frame().FileCloseItem->trigger();
+            QTRY_VERIFY(!window);
+        }
+    }
 
     TEditForm *openLines(int count)
     {
@@ -255,6 +297,77 @@ private Q_SLOTS:
         QFile saved(doc->DocumentName());
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), file + copied);
+    }
+
+    // What is copied stays the text as it was, whatever becomes of the document and its
+    // window afterwards; a file's own separators come back as they were.
+    void aCopyStaysWhatWasCopied_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("the copied lines deleted") << "delete";
+        QTest::newRow("the copied lines typed over") << "type";
+        QTest::newRow("an edit before them") << "edit before";
+        QTest::newRow("the window closed") << "close";
+    }
+    void aCopyStaysWhatWasCopied()
+    {
+        QFETCH(QString, after);
+        TEditForm *doc = openOddLines();
+        QVERIFY(doc);
+        selectOddLines(doc->RE1);
+        input::key(doc->RE1, Qt::Key_C, Qt::ControlModifier);
+        changeAfterSelecting(doc, after);
+        QCOMPARE(QGuiApplication::clipboard()->text(), oddLinesSelected());
+    }
+
+    // The window system's selection is the selected text, asked for only when another program
+    // pastes it. Edits elsewhere leave it the same text; once it has been copied or asked for,
+    // it stays that text whatever is edited; an edit of the selected text itself before anyone
+    // asked for it gives the selection up, rather than let it offer text that was not selected.
+    void theWindowSystemsSelectionIsTheSelectedText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("an edit before it") << ""
+                                           << "edit before" << true;
+        QTest::newRow("an edit after it") << ""
+                                          << "edit after" << true;
+        QTest::newRow("the window closed") << ""
+                                           << "close" << true;
+        QTest::newRow("asked for, then deleted") << "ask"
+                                                 << "delete" << true;
+        QTest::newRow("copied, then typed over") << "copy"
+                                                 << "type" << true;
+        QTest::newRow("deleted before anyone asked") << ""
+                                                     << "delete" << false;
+        QTest::newRow("typed over before anyone asked") << ""
+                                                        << "type" << false;
+    }
+    void theWindowSystemsSelectionIsTheSelectedText()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("this platform's clipboard has no X selection; this runs on an X server");
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, kept);
+        TEditForm *doc = openOddLines();
+        QVERIFY(doc);
+        clipboard->setText(QStringLiteral("the user's own"), QClipboard::Selection);
+        selectOddLines(doc->RE1);
+        QVERIFY(clipboard->ownsSelection());
+        if (before == "ask")
+            QCOMPARE(clipboard->text(QClipboard::Selection), oddLinesSelected());
+        else if (before == "copy")
+            input::key(doc->RE1, Qt::Key_C, Qt::ControlModifier);
+        changeAfterSelecting(doc, after);
+        if (kept) {
+            QCOMPARE(clipboard->text(QClipboard::Selection), oddLinesSelected());
+        } else {
+            QVERIFY(!clipboard->ownsSelection());
+            QCOMPARE(clipboard->text(QClipboard::Selection), QString());
+        }
     }
 
     void pastingFromAnEmptyClipboardChangesNothing()

@@ -6,6 +6,7 @@
 #include "platform/FileTextAccessible.h"
 #include "platform/LineGrouping.h"
 #include "platform/LineSpacedLayout.h"
+#include "platform/TextSnapshot.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -71,16 +73,28 @@ FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPer
     // What the user types takes the format of the character before it; a stand-in's mark
     // must not spread to it.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &FileTextEdit::dropStandInFormatAtCaret);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int charsAdded) {
-        if (m_loading)
-            return;
-        recountLines(from, charsAdded);
-        if (charsAdded > 0)
-            standAloneWhereRightToLeft(from, charsAdded);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int charsRemoved, int charsAdded) {
+        followOffers(from, charsRemoved, charsAdded);
+        ++m_revision;
+        m_characters = document()->characterCount();
+        if (!m_loading)
+            paragraphsChanged(from, charsAdded);
+    });
+    // A selection copied to the clipboard is the text as it was then.
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard)
+            keepOffer(QGuiApplication::clipboard()->mimeData(mode));
     });
 }
 
-FileTextEdit::~FileTextEdit() = default;
+FileTextEdit::~FileTextEdit()
+{
+    // What the editor offered stays what it was once the editor is gone.
+    for (const QPointer<OfferedText> &offer : std::as_const(m_offers)) {
+        if (offer && offer->isLive())
+            offer->keep(snapshot(offer->from(), offer->to()));
+    }
+}
 
 void FileTextEdit::setDefaultLinesPerParagraph(int lines)
 {
@@ -157,33 +171,58 @@ void FileTextEdit::countLines(const std::vector<int> &linesOfParagraph)
     Q_EMIT layout->documentSizeChanged(layout->documentSize());
 }
 
-void FileTextEdit::recountLines(int from, int charsAdded)
+namespace {
+
+int countOf(QStringView text, char16_t c)
 {
-    // The lines that each paragraph holds are kept with it, for the scroll bar after the
-    // editor lays its text out anew.
-    QTextDocument *doc = document();
-    const QTextBlock last = doc->findBlock(from + charsAdded);
-    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
-        block.setUserState(int(block.text().count(QChar(lineSeparator))) + 1);
-        if (block == last)
-            break;
+    // Over runs of a fixed length, which the compiler makes a few vector instructions each.
+    constexpr qsizetype run = 64;
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype length = text.size();
+    int count = 0;
+    qsizetype i = 0;
+    for (; i + run <= length; i += run) {
+        quint16 inRun = 0;
+        for (qsizetype k = 0; k < run; ++k)
+            inRun = quint16(inRun + (units[i + k] == c));
+        count += inRun;
     }
+    for (; i < length; ++i)
+        count += int(units[i] == c);
+    return count;
 }
 
-void FileTextEdit::standAloneWhereRightToLeft(int from, int charsAdded)
+} // namespace
+
+void FileTextEdit::paragraphsChanged(int from, int charsAdded)
 {
-    // A line that the user made run right to left goes into a paragraph of its own, as it
-    // would have when the file was read; once the edit is done, as part of it for undo.
+    // An undo may put back every paragraph of the document: each is looked at once, its text
+    // taken once, and its position counted on rather than looked up.
     QTextDocument *doc = document();
-    const QTextBlock last = doc->findBlock(from + charsAdded);
-    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
-        if (block.userState() > 1) {
-            QTextCursor at(doc);
-            at.setPosition(std::max(from, block.position()));
-            const LineSpan line = lineAround(at);
-            const QString text = block.text().mid(line.start - block.position(), line.end - line.start);
-            if (mayRunRightToLeft(reinterpret_cast<const char16_t *>(text.utf16()), text.size()))
-                m_rightToLeftLines.append(at);
+    QTextBlock last = doc->findBlock(from + charsAdded);
+    if (!last.isValid())
+        last = doc->lastBlock();
+    QTextBlock block = doc->findBlock(from);
+    for (int position = block.position(); block.isValid(); position += block.length(), block = block.next()) {
+        const QString paragraph = block.text();
+        // The lines that each paragraph holds are kept with it, for the scroll bar after the
+        // editor lays its text out anew.
+        const int lines = countOf(paragraph, lineSeparator) + 1;
+        block.setUserState(lines);
+        // A line that the user made run right to left goes into a paragraph of its own, as it
+        // would have when the file was read; once the edit is done, as part of it for undo.
+        if (charsAdded > 0 && lines > 1) {
+            const int at = std::max(from, position);
+            const qsizetype within = at - position;
+            const qsizetype start = within > 0 ? paragraph.lastIndexOf(QChar(lineSeparator), within - 1) + 1 : 0;
+            qsizetype end = paragraph.indexOf(QChar(lineSeparator), within);
+            if (end < 0)
+                end = paragraph.size();
+            if (mayRunRightToLeft(reinterpret_cast<const char16_t *>(paragraph.utf16()) + start, end - start)) {
+                QTextCursor line(doc);
+                line.setPosition(at);
+                m_rightToLeftLines.append(line);
+            }
         }
         if (block == last)
             break;
@@ -296,26 +335,6 @@ QString FileTextEdit::fileText() const
     return lineBrokenText(Originals);
 }
 
-namespace {
-
-// Every paragraph or line separator of the units as '\n'. It runs over every character of a
-// saved file, so it is written for the compiler to make vector code of: without a branch,
-// eight units at a time.
-void separatorsToLineBreaks(char16_t *units, qsizetype size)
-{
-    static_assert(paragraphSeparator == lineSeparator + 1);
-    const auto turn = [](char16_t c) { return char16_t(c - lineSeparator) <= 1 ? u'\n' : c; };
-    qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        for (qsizetype k = 0; k < 8; ++k)
-            units[i + k] = turn(units[i + k]);
-    }
-    for (; i < size; ++i)
-        units[i] = turn(units[i]);
-}
-
-} // namespace
-
 void FileTextEdit::fileTextInPieces(const std::function<bool(QStringView)> &take) const
 {
     constexpr qsizetype pieceLength = qsizetype(1) << 19; // characters: a megabyte
@@ -360,50 +379,77 @@ QString FileTextEdit::shownText() const
 
 QString FileTextEdit::lineBrokenText(StandInsAs standIns, int from, int to) const
 {
-    const QTextDocument *doc = document();
+    const std::pair<int, int> range = clampedRange(from, to);
+    QString text = documentText(range.first, range.second);
+    breakLines(text, standInsWithin(range.first, range.second, standIns));
+    return text;
+}
+
+std::pair<int, int> FileTextEdit::clampedRange(int from, int to) const
+{
     const int length = textLength();
     to = to < 0 ? length : std::min(to, length);
-    from = std::clamp(from, 0, to);
-    QString text;
-    if (from == 0 && to == length) {
-        text = doc->toRawText();
-    } else {
-        QTextCursor range(const_cast<QTextDocument *>(doc));
-        range.setPosition(from);
-        range.setPosition(to, QTextCursor::KeepAnchor);
-        text = range.selectedText();
-    }
-    char16_t *units = reinterpret_cast<char16_t *>(text.data());
-    const qsizetype size = text.size();
-    // Where the stand-ins are, found before the line breaks are turned: a stand-in may be
-    // a line separator itself.
-    std::vector<std::pair<qsizetype, char16_t>> standInsFound;
-    if (m_holdsStandIns) {
-        const QTextBlock last = doc->findBlock(to);
-        for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
-            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                const QVariant original = fragment.charFormat().property(standsForProperty);
-                if (!original.isValid())
-                    continue;
-                // Only the stand-in itself: a character typed next to one may carry its mark.
-                const auto standsFor = char16_t(original.toInt());
-                const char16_t standIn = standInFor(standsFor);
-                const qsizetype begin = std::max<qsizetype>(fragment.position(), from) - from;
-                const qsizetype end = std::min<qsizetype>(fragment.position() + fragment.length(), to) - from;
-                for (qsizetype i = begin; i < end; ++i) {
-                    if (units[i] == standIn)
-                        standInsFound.emplace_back(i, standIns == Originals ? standsFor : standIn);
-                }
+    return {std::clamp(from, 0, to), to};
+}
+
+QString FileTextEdit::documentText(int from, int to) const
+{
+    // The document's own text, a paragraph separator for each paragraph's end: for the whole
+    // text, a single copy of it.
+    QTextDocument *doc = document();
+    if (from == 0 && to == textLength())
+        return doc->toRawText();
+    QTextCursor range(doc);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    return range.selectedText();
+}
+
+std::vector<StandIn> FileTextEdit::standInsWithin(int from, int to, StandInsAs standIns) const
+{
+    // Where the stand-ins of [from, to) are, counted from its start, and what each is to be.
+    std::vector<StandIn> found;
+    if (!m_holdsStandIns)
+        return found;
+    const QTextDocument *doc = document();
+    const QTextBlock last = doc->findBlock(to);
+    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QVariant original = fragment.charFormat().property(standsForProperty);
+            if (!original.isValid())
+                continue;
+            // Only the stand-in itself: a character typed next to one may carry its mark.
+            const auto standsFor = char16_t(original.toInt());
+            const char16_t standIn = standInFor(standsFor);
+            const QString text = fragment.text();
+            const int begin = std::max(fragment.position(), from);
+            const int end = std::min(fragment.position() + fragment.length(), to);
+            for (int at = begin; at < end; ++at) {
+                if (text.at(at - fragment.position()) == QChar(standIn))
+                    found.push_back({at - from, standIns == Originals ? standsFor : standIn});
             }
-            if (block == last)
-                break;
         }
+        if (block == last)
+            break;
     }
-    separatorsToLineBreaks(units, size);
-    for (const auto &[position, unit] : standInsFound)
-        units[position] = unit;
-    return text;
+    return found;
+}
+
+std::shared_ptr<const TextSnapshot> FileTextEdit::snapshot(int from, int to) const
+{
+    // A selection is offered to the window system as it is made, and again when it is
+    // copied: both offers share one copy while the document stays as it was.
+    const std::pair<int, int> range = clampedRange(from, to);
+    TakenText &taken = m_lastTaken;
+    if (std::shared_ptr<const TextSnapshot> kept = taken.text.lock()) {
+        if (taken.revision == m_revision && taken.from == range.first && taken.to == range.second)
+            return kept;
+    }
+    auto made = std::make_shared<const TextSnapshot>(*document(), range.first, range.second,
+                                                     standInsWithin(range.first, range.second, Originals));
+    taken = {made, m_revision, range.first, range.second};
+    return made;
 }
 
 void FileTextEdit::dropStandInFormatAtCaret()
@@ -905,11 +951,55 @@ void FileTextEdit::paintSelectedLineBreaks(const QRect &area)
 QMimeData *FileTextEdit::createMimeDataFromSelection() const
 {
     // Plain text only, line breaks as '\n', and the characters of the file's own that stand
-    // in the document as stand-ins as they were: what the user copied.
+    // in the document as stand-ins as they were: what the user selected or copied, made into
+    // that text only when it is pasted.
     const QTextCursor selection = textCursor();
-    auto *copied = new QMimeData;
-    copied->setText(lineBrokenText(Originals, selection.selectionStart(), selection.selectionEnd()));
-    return copied;
+    const std::pair<int, int> range = clampedRange(selection.selectionStart(), selection.selectionEnd());
+    m_offers.removeAll(QPointer<OfferedText>());
+    auto *offer = new OfferedText(range.first, range.second, [this](int from, int to) -> std::optional<QString> {
+        // Amid an edit of the document (Qt's drop takes the dragged text away first) the range
+        // stands for nothing sure; the edit's end moves it along.
+        if (document()->characterCount() != m_characters)
+            return std::nullopt;
+        return lineBrokenText(Originals, from, to);
+    });
+    m_offers.append(offer);
+    return offer;
+}
+
+void FileTextEdit::keepOffer(const QMimeData *mime) const
+{
+    if (!mime)
+        return;
+    for (const QPointer<OfferedText> &offer : std::as_const(m_offers)) {
+        if (offer == mime && offer->isLive())
+            offer->keep(snapshot(offer->from(), offer->to()));
+    }
+}
+
+void FileTextEdit::followOffers(int position, int removed, int added)
+{
+    // A selection offered and not yet asked for moves along with edits before it. An edit of
+    // its text leaves it the copy taken of it, if one is held (it was copied to the
+    // clipboard too); else the window system's selection gives it up, the text it stood for
+    // gone, rather than offer another.
+    QList<const QMimeData *> givenUp;
+    for (const QPointer<OfferedText> &offer : std::as_const(m_offers)) {
+        if (!offer || !offer->isLive() || offer->follow(position, removed, added))
+            continue;
+        const TakenText &taken = m_lastTaken;
+        std::shared_ptr<const TextSnapshot> kept = taken.text.lock();
+        if (kept && taken.revision == m_revision && taken.from == offer->from() && taken.to == offer->to()) {
+            offer->keep(std::move(kept));
+        } else {
+            offer->giveUp();
+            givenUp.append(offer);
+        }
+    }
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!givenUp.isEmpty() && clipboard->supportsSelection() &&
+        givenUp.contains(clipboard->mimeData(QClipboard::Selection)))
+        clipboard->clear(QClipboard::Selection);
 }
 
 bool FileTextEdit::canInsertFromMimeData(const QMimeData *source) const
@@ -981,6 +1071,8 @@ void FileTextEdit::dragMoveEvent(QDragMoveEvent *event)
 
 void FileTextEdit::dropEvent(QDropEvent *event)
 {
+    // The editor's own drop takes the dragged text away before it reads what it drops.
+    keepOffer(event->mimeData());
     m_dropping = true;
     m_droppedText = false;
     QPlainTextEdit::dropEvent(event);

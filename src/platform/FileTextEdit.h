@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTextCursor>
 
@@ -18,6 +19,9 @@ class QMimeData;
 namespace platform {
 
 class LineAlone;
+class OfferedText;
+class TextSnapshot;
+struct StandIn;
 
 // A plain-text editor that behaves, in everything a user can tell, as one with a paragraph
 // per line, while its document holds several lines in one paragraph, joined
@@ -31,6 +35,10 @@ class LineAlone;
 // changed. They are put in as stand-ins that the document keeps (U+2028 for U+2029 and for
 // U+2028, which still show as a break, and U+FFFD for the other two) marked by a character
 // format that remembers the original; fileText() and copies put the originals back.
+//
+// A selection is offered to the clipboard, to the window system's selection and to a drag as
+// a range of the document (see OfferedText), made into text only when it is asked for: a copy
+// to the clipboard is taken at once, one byte a character where it can be.
 class FileTextEdit final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -100,12 +108,17 @@ private:
     bool wordKeyPressed(QKeyEvent *event);
 
     void countLines(const std::vector<int> &linesOfParagraph);
-    void recountLines(int from, int charsAdded);
-    void standAloneWhereRightToLeft(int from, int charsAdded);
+    void paragraphsChanged(int from, int charsAdded);
     void separateRightToLeftLines();
     void restoreLineCounts();
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
     QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
+    std::pair<int, int> clampedRange(int from, int to) const;
+    QString documentText(int from, int to) const;
+    std::vector<StandIn> standInsWithin(int from, int to, StandInsAs standIns) const;
+    std::shared_ptr<const TextSnapshot> snapshot(int from, int to) const;
+    void keepOffer(const QMimeData *mime) const;
+    void followOffers(int position, int removed, int added);
     void dropStandInFormatAtCaret();
     void insertWithStandIns(QTextCursor &cursor, const QString &text);
 
@@ -131,6 +144,18 @@ private:
     bool m_droppedText = false;
     bool m_loading = false;
     QList<QTextCursor> m_rightToLeftLines; // lines made to run right to left, to stand alone
+    quint64 m_revision = 0;                // counts the document's changes
+    int m_characters = 1;                  // the document's length after the last change
+    // The text last copied from the document, while a copy or a selection holds it.
+    struct TakenText
+    {
+        std::weak_ptr<const TextSnapshot> text;
+        quint64 revision = 0;
+        int from = 0;
+        int to = 0;
+    };
+    mutable TakenText m_lastTaken;
+    mutable QList<QPointer<OfferedText>> m_offers; // the selections offered, while anything holds them
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
 };
