@@ -320,10 +320,12 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), oddLinesSelected());
     }
 
-    // The window system's selection is the selected text, asked for only when another program
-    // pastes it. Edits elsewhere leave it the same text; once it has been copied or asked for,
-    // it stays that text whatever is edited; an edit of the selected text itself before anyone
-    // asked for it gives the selection up, rather than let it offer text that was not selected.
+    // The window system's selection is the selected text. Edits elsewhere leave it the same
+    // text; once it has been copied or asked for, it stays that text whatever is edited, and so
+    // does a selection of everyday size, as in Qt's editor. A selection of over a million
+    // characters is made into text only when another program pastes it: an edit of its text
+    // before anyone asked for it gives the selection up, rather than let it offer text that
+    // was not selected.
     void theWindowSystemsSelectionIsTheSelectedText_data()
     {
         QTest::addColumn<QString>("before");
@@ -340,9 +342,15 @@ private Q_SLOTS:
         QTest::newRow("copied, then typed over") << "copy"
                                                  << "type" << true;
         QTest::newRow("deleted before anyone asked") << ""
-                                                     << "delete" << false;
+                                                     << "delete" << true;
         QTest::newRow("typed over before anyone asked") << ""
-                                                        << "type" << false;
+                                                        << "type" << true;
+        QTest::newRow("a million characters deleted before anyone asked") << "big"
+                                                                          << "delete" << false;
+        QTest::newRow("a million characters typed over before anyone asked") << "big"
+                                                                             << "type" << false;
+        QTest::newRow("a million characters asked for, then deleted") << "big ask"
+                                                                      << "delete" << true;
     }
     void theWindowSystemsSelectionIsTheSelectedText()
     {
@@ -352,18 +360,31 @@ private Q_SLOTS:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(bool, kept);
-        TEditForm *doc = openOddLines();
+        const bool big = before.startsWith(QLatin1String("big"));
+        // Over a million characters: the odd lines after 80,000 others, all selected.
+        TEditForm *doc =
+            big ? m_f->open(m_f->file(QStringLiteral("big.ini"),
+                                      numberedLines(80000) + oddLine().toUtf8() + "\r\n" + numberedLines(3)))
+                : openOddLines();
         QVERIFY(doc);
+        doc->RE1->setFocus();
         clipboard->setText(QStringLiteral("the user's own"), QClipboard::Selection);
-        selectOddLines(doc->RE1);
+        if (big) {
+            input::key(doc->RE1, Qt::Key_Home, Qt::ControlModifier);
+            input::key(doc->RE1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            selectOddLines(doc->RE1);
+        }
         QVERIFY(clipboard->ownsSelection());
-        if (before == "ask")
-            QCOMPARE(clipboard->text(QClipboard::Selection), oddLinesSelected());
+        const QString selected = big ? linesText(80000) + oddLine() + '\n' + linesText(3) : oddLinesSelected();
+        QVERIFY(!big || selected.size() > 1 << 20);
+        if (before.endsWith(QLatin1String("ask")))
+            QCOMPARE(clipboard->text(QClipboard::Selection), selected);
         else if (before == "copy")
             input::key(doc->RE1, Qt::Key_C, Qt::ControlModifier);
         changeAfterSelecting(doc, after);
         if (kept) {
-            QCOMPARE(clipboard->text(QClipboard::Selection), oddLinesSelected());
+            QCOMPARE(clipboard->text(QClipboard::Selection), selected);
         } else {
             QVERIFY(!clipboard->ownsSelection());
             QCOMPARE(clipboard->text(QClipboard::Selection), QString());

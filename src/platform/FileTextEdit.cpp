@@ -951,8 +951,12 @@ void FileTextEdit::paintSelectedLineBreaks(const QRect &area)
 QMimeData *FileTextEdit::createMimeDataFromSelection() const
 {
     // Plain text only, line breaks as '\n', and the characters of the file's own that stand
-    // in the document as stand-ins as they were: what the user selected or copied, made into
-    // that text only when it is pasted.
+    // in the document as stand-ins as they were: what the user selected or copied. A selection
+    // of up to a million characters is copied at once, as Qt's editor copies it, so that it
+    // stays the window system's selection when its text is then deleted or typed over; a
+    // longer one is made into text only when it is pasted, since a copy of it would cost more
+    // than the edit that follows (it is given up if its text is edited first).
+    constexpr int copiedAtOnce = 1 << 20;
     const QTextCursor selection = textCursor();
     const std::pair<int, int> range = clampedRange(selection.selectionStart(), selection.selectionEnd());
     m_offers.removeAll(QPointer<OfferedText>());
@@ -964,6 +968,8 @@ QMimeData *FileTextEdit::createMimeDataFromSelection() const
         return lineBrokenText(Originals, from, to);
     });
     m_offers.append(offer);
+    if (range.second - range.first <= copiedAtOnce)
+        offer->keep(snapshot(range.first, range.second));
     return offer;
 }
 
