@@ -29,6 +29,7 @@ install(FILES ${packaging}/${QUENVAR_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL
 install(FILES ${generated}/${QUENVAR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${generated}/quenvar.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${QUENVAR_QM_FILES} DESTINATION ${QUENVAR_TRANSLATIONS_INSTALL_DIR})
 install(FILES ${packaging}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quenvar)
 
 set(CPACK_PACKAGE_NAME quenvar)

@@ -14,6 +14,8 @@ packages=(cmake g++ make qt6-base-dev libglib2.0-dev libgl-dev xvfb xauth fontco
 # What the screen reader test reads the program with: AT-SPI's registry and the Python client,
 # on a private session bus.
 packages+=(at-spi2-core python3-pyatspi dbus-daemon dbus-bin)
+# The translations: Qt's CMake functions and tools for them, and Qt's own translations.
+packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 
 install_missing "${packages[@]}"
 

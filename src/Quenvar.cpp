@@ -1,12 +1,14 @@
-// Quenvar's entry point: the command line, the application object, the main frame and the
-// message loop.
+// Quenvar's entry point: the command line, the application object in the user's language, the
+// main frame and the message loop.
 #include "forms/Main.h"
 #include "platform/Application.h"
 #include "platform/CommandLine.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -17,11 +19,19 @@ void print(std::FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// The user's language for everything the program says, before it says anything.
+void installTranslations()
+{
+    platform::installTranslations(QLocale().uiLanguages(), QStringLiteral("quenvar"),
+                                  platform::programTranslationFolders());
+}
+
 // Answers --help, --version or an unknown option; the status to end with.
 int answer(int argc, char *argv[], const platform::CommandLine &commandLine)
 {
     // The core application alone needs no display; translations can be loaded into it.
     QCoreApplication core(argc, argv);
+    installTranslations();
     const QString program = argc > 0 ? QFileInfo(QFile::decodeName(argv[0])).fileName() : QStringLiteral("quenvar");
     switch (commandLine.request) {
     case platform::CommandLine::Request::Help:
@@ -61,6 +71,7 @@ int main(int argc, char *argv[])
         return answer(argc, argv, commandLine);
 
     QApplication application(argc, argv);
+    installTranslations();
     platform::initializeApplication();
 
     TMainForm frame;

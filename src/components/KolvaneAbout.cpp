@@ -15,10 +15,10 @@ void TKolvaneAboutBox::Fill(AboutBoxDialog &dialog)
     if (ProductName.isEmpty())
         ProductName = QApplication::applicationDisplayName();
     dialog.productNameLine().setText(ProductName);
-    dialog.versionLine().setText(QStringLiteral(" Version ") + Version);
+    dialog.versionLine().setText(tr(" Version ") + Version);
     dialog.copyrightLine().setText(Copyright);
     dialog.commentLine().setText(Comments);
-    dialog.dialog().setWindowTitle(QStringLiteral("About ") + ProductName);
+    dialog.dialog().setWindowTitle(tr("About ") + ProductName);
 }
 
 bool TKolvaneAboutBox::Execute()

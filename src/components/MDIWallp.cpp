@@ -37,12 +37,12 @@ QObject *TMDIWallpaper::checkedOwner(QObject *owner)
 {
     auto *form = qobject_cast<QWidget *>(owner);
     if (!isForm(form))
-        throw EMDIWallpaper(QStringLiteral("not (TMDIWallpaper.Owner is TForm)!"));
+        throw EMDIWallpaper(tr("not (TMDIWallpaper.Owner is TForm)!"));
     if (!mdiAreaOf(form))
-        throw EMDIWallpaper(QStringLiteral("This is no MDI frame window!"));
+        throw EMDIWallpaper(tr("This is no MDI frame window!"));
     for (QObject *component : form->children()) {
         if (qobject_cast<TMDIWallpaper *>(component))
-            throw EMDIWallpaper(QStringLiteral("Only one instance of TMDIWallpaper allowed"));
+            throw EMDIWallpaper(tr("Only one instance of TMDIWallpaper allowed"));
     }
     return owner;
 }
@@ -90,7 +90,7 @@ void TMDIWallpaper::Destroy()
         if (m_client)
             m_client->update();
         if (r != FWndProcInstance)
-            throw Exception(QStringLiteral("Internal Error in TMDIWallpaper.Destroy"));
+            throw Exception(tr("Internal Error in TMDIWallpaper.Destroy"));
     }
     FWndProcInstance.reset();
     FBitmap = QImage();

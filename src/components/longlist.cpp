@@ -277,7 +277,7 @@ void TLongListbox::TStrings::Clear()
 void TLongListbox::TStrings::Add(const QString &text, const QByteArray &native)
 {
     if (m_list->m_model->count() >= m_list->m_maxEntries)
-        throw Exception(QStringLiteral("Unable to insert a line"));
+        throw Exception(TLongListbox::tr("Unable to insert a line"));
     // The text is what the bytes show (a path's shown form); an entry given as text alone
     // keeps the bytes that show it.
     m_list->m_model->append(native.isNull() ? platform::nativePath(text) : native);
@@ -292,7 +292,7 @@ int TLongListbox::TStrings::Count() const
 QString TLongListbox::TStrings::operator[](int index) const
 {
     if (index < 0 || index >= m_list->m_model->count())
-        throw Exception(QStringLiteral("List index out of bounds"));
+        throw Exception(TLongListbox::tr("List index out of bounds"));
     return m_list->m_model->text(index);
 }
 

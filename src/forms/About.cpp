@@ -40,7 +40,7 @@ QLabel *label(QWidget *parent, const char *name, const QRect &bounds, const QStr
 TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(361, 185);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -64,14 +64,13 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner)
     m_logo = platform::loadBitmap(QStringLiteral("KOLVANELOGO"));
     showLogo();
 
-    ProductName =
-        label(Panel1, "ProductName", QRect(23, 65, 315, 22), QStringLiteral("Product Name"), 19, clNavy, true);
-    Version = label(Panel1, "Version", QRect(10, 91, 338, 15), QStringLiteral("Version"), 12, clNavy, true);
-    Copyright = label(Panel1, "Copyright", QRect(16, 108, 332, 15), QStringLiteral("Copyright"), 12, clBlack, true);
-    Comment = label(Panel1, "Comment", QRect(14, 127, 335, 14), QStringLiteral("Comment"), 11, clBlack, false, true);
+    ProductName = label(Panel1, "ProductName", QRect(23, 65, 315, 22), tr("Product Name"), 19, clNavy, true);
+    Version = label(Panel1, "Version", QRect(10, 91, 338, 15), tr("Version"), 12, clNavy, true);
+    Copyright = label(Panel1, "Copyright", QRect(16, 108, 332, 15), tr("Copyright"), 12, clBlack, true);
+    Comment = label(Panel1, "Comment", QRect(14, 127, 335, 14), tr("Comment"), 11, clBlack, false, true);
     Comment->setWordWrap(true);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(7, 156, 349, 25);
     OKButton->setDefault(true);

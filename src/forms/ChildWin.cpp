@@ -11,7 +11,7 @@
 TMDIChild::TMDIChild(QWidget *parent) : QMdiSubWindow(parent)
 {
     setObjectName(QStringLiteral("MDIChild"));
-    setWindowTitle(QStringLiteral("MDI Child"));
+    setWindowTitle(tr("MDI Child"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The window's own Close (its system menu's, as its close box) answers the platform's
     // key for closing an MDI child, Ctrl+F4, wherever the desktop puts its Close key: that

@@ -74,8 +74,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent), m_clientWindow(new 
     createAboutBox();
     createWallpaper();
 
-    OpenDialog =
-        std::make_unique<platform::FileDialog>(platform::FileDialogKind::Open, QStringLiteral("All files (*)"));
+    OpenDialog = std::make_unique<platform::FileDialog>(platform::FileDialogKind::Open, tr("All files (*)"));
     SaveDialog = std::make_unique<platform::FileDialog>(platform::FileDialogKind::Save, QString());
 
     platform::bind(m_clientWindow, &QMdiArea::subWindowActivated, this, [this] {
@@ -122,43 +121,30 @@ QAction *TMainForm::command(const QString &caption, const QString &hint, void (T
 void TMainForm::createActions()
 {
     // Every command of the frame, once: its menu item and its toolbar button share it.
-    FileOpenItem = command(QStringLiteral("&Open"), QStringLiteral("Open an existing file"),
-                           &TMainForm::FileOpenItemClick, QKeySequence::Open);
-    FileCloseItem =
-        command(QStringLiteral("&Close"), QStringLiteral("Close current file"), &TMainForm::FileCloseItemClick);
-    FileSaveItem = command(QStringLiteral("&Save"), QStringLiteral("Save current file"), &TMainForm::FileSaveItemClick,
-                           QKeySequence::Save);
-    FileSaveAsItem = command(QStringLiteral("Save &As..."), QStringLiteral("Save current file as..."),
-                             &TMainForm::FileSaveAsItemClick, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    FileOpenItem = command(tr("&Open"), tr("Open an existing file"), &TMainForm::FileOpenItemClick, QKeySequence::Open);
+    FileCloseItem = command(tr("&Close"), tr("Close current file"), &TMainForm::FileCloseItemClick);
+    FileSaveItem = command(tr("&Save"), tr("Save current file"), &TMainForm::FileSaveItemClick, QKeySequence::Save);
+    FileSaveAsItem = command(tr("Save &As..."), tr("Save current file as..."), &TMainForm::FileSaveAsItemClick,
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Some desktops bind no key to Quit; Ctrl+Q is what every other one uses.
     const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
-    FileExitItem =
-        command(QStringLiteral("E&xit"), QStringLiteral("Exit the application"), &TMainForm::FileExitItemClick,
-                quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.first());
-    CutItem = command(QStringLiteral("Cu&t"), QStringLiteral("Cut to clipboard"), &TMainForm::CutItemClick,
-                      QKeySequence::Cut);
-    CopyItem = command(QStringLiteral("&Copy"), QStringLiteral("Copy to clipboard"), &TMainForm::CopyItemClick,
-                       QKeySequence::Copy);
-    PasteItem = command(QStringLiteral("&Paste"), QStringLiteral("Paste from clipboard"), &TMainForm::PasteItemClick,
-                        QKeySequence::Paste);
-    Selectall1 = command(QStringLiteral("&Select all"), QStringLiteral("Select all text in current window"),
-                         &TMainForm::Selectall1Click, QKeySequence::SelectAll);
-    WindowCascadeItem = command(QStringLiteral("&Cascade"), QStringLiteral("Arrange windows to overlap"),
-                                &TMainForm::WindowCascadeItemClick);
-    WindowTileItem = command(QStringLiteral("&Tile"), QStringLiteral("Arrange windows without overlap"),
-                             &TMainForm::WindowTileItemClick);
-    WindowArrangeItem =
-        command(QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange window icons at bottom of main window"),
-                &TMainForm::WindowArrangeItemClick);
-    WindowMinimizeItem = command(QStringLiteral("&Minimize All"), QStringLiteral("Minimize all windows"),
-                                 &TMainForm::WindowMinimizeItemClick);
-    CloseAll1 =
-        command(QStringLiteral("&Close All"), QStringLiteral("Close all open files"), &TMainForm::CloseAll1Click);
-    HelpAboutItem =
-        command(QStringLiteral("&About"), QStringLiteral("Display the About Box"), &TMainForm::HelpAboutItemClick);
+    FileExitItem = command(tr("E&xit"), tr("Exit the application"), &TMainForm::FileExitItemClick,
+                           quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.first());
+    CutItem = command(tr("Cu&t"), tr("Cut to clipboard"), &TMainForm::CutItemClick, QKeySequence::Cut);
+    CopyItem = command(tr("&Copy"), tr("Copy to clipboard"), &TMainForm::CopyItemClick, QKeySequence::Copy);
+    PasteItem = command(tr("&Paste"), tr("Paste from clipboard"), &TMainForm::PasteItemClick, QKeySequence::Paste);
+    Selectall1 = command(tr("&Select all"), tr("Select all text in current window"), &TMainForm::Selectall1Click,
+                         QKeySequence::SelectAll);
+    WindowCascadeItem = command(tr("&Cascade"), tr("Arrange windows to overlap"), &TMainForm::WindowCascadeItemClick);
+    WindowTileItem = command(tr("&Tile"), tr("Arrange windows without overlap"), &TMainForm::WindowTileItemClick);
+    WindowArrangeItem = command(tr("&Arrange Icons"), tr("Arrange window icons at bottom of main window"),
+                                &TMainForm::WindowArrangeItemClick);
+    WindowMinimizeItem = command(tr("&Minimize All"), tr("Minimize all windows"), &TMainForm::WindowMinimizeItemClick);
+    CloseAll1 = command(tr("&Close All"), tr("Close all open files"), &TMainForm::CloseAll1Click);
+    HelpAboutItem = command(tr("&About"), tr("Display the About Box"), &TMainForm::HelpAboutItemClick);
     // The two commands of the toolbar that no menu holds.
-    OpenSelectedCommand = command(QStringLiteral("Open"), QString(), &TMainForm::LB1DblClick);
-    ScanCommand = command(QStringLiteral("Scan"), QString(), &TMainForm::scan1Click, Qt::Key_F5);
+    OpenSelectedCommand = command(tr("Open"), QString(), &TMainForm::LB1DblClick);
+    ScanCommand = command(tr("Scan"), QString(), &TMainForm::scan1Click, Qt::Key_F5);
     for (QAction *documentCommand : documentCommands())
         documentCommand->setEnabled(false);
     // F6 and Shift+F6 take the keyboard from pane to pane: the drive box with the toolbar, the
@@ -197,15 +183,14 @@ void TMainForm::createMenus()
         MainMenu1->addMenu(menu);
         return menu;
     };
-    File1 = addBarMenu(QStringLiteral("&File"), QStringLiteral("File related commands"), 0,
+    File1 = addBarMenu(tr("&File"), tr("File related commands"), 0,
                        {FileOpenItem, FileCloseItem, FileSaveItem, FileSaveAsItem, nullptr, FileExitItem});
     N2 = File1->actions().at(4);
-    Edit1 = addBarMenu(QStringLiteral("&Edit"), QStringLiteral("Edit commands"), 2,
-                       {CutItem, CopyItem, PasteItem, Selectall1});
-    Window1 = addBarMenu(QStringLiteral("&Window"), QStringLiteral("Window related commands such as Tile and Cascade"),
-                         8, {WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem, CloseAll1});
+    Edit1 = addBarMenu(tr("&Edit"), tr("Edit commands"), 2, {CutItem, CopyItem, PasteItem, Selectall1});
+    Window1 = addBarMenu(tr("&Window"), tr("Window related commands such as Tile and Cascade"), 8,
+                         {WindowCascadeItem, WindowTileItem, WindowArrangeItem, WindowMinimizeItem, CloseAll1});
     platform::bind(Window1, &QMenu::aboutToShow, this, [this] { updateWindowList(); });
-    Help1 = addBarMenu(QStringLiteral("&Help"), QStringLiteral("Help topics"), 9, {HelpAboutItem});
+    Help1 = addBarMenu(tr("&Help"), tr("Help topics"), 9, {HelpAboutItem});
 }
 
 void TMainForm::createToolbar()
@@ -229,18 +214,18 @@ void TMainForm::createToolbar()
     // Each button shows its glyph and its own hint, and acts through its command.
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): one row of a table of buttons.
     auto button = [this](const char *name, const char *glyph, const char *hint, QAction *action, int left) {
-        auto *b = new platform::SpeedButton(SpeedPanel, QString::fromLatin1(glyph), QString::fromLatin1(hint));
+        auto *b = new platform::SpeedButton(SpeedPanel, QString::fromLatin1(glyph), tr(hint));
         b->setObjectName(QString::fromLatin1(name));
         b->follow(action);
         b->move(left, 2);
         return b;
     };
-    OpenBtn = button("OpenBtn", "OPENBTN", "Open|", OpenSelectedCommand, 7);
-    SaveBtn = button("SaveBtn", "SAVEBTN", "Save|", FileSaveItem, 31);
-    CutBtn = button("CutBtn", "CUTBTN", "Cut|", CutItem, 64);
-    CopyBtn = button("CopyBtn", "COPYBTN", "Copy|", CopyItem, 88);
-    PasteBtn = button("PasteBtn", "PASTEBTN", "Paste|", PasteItem, 112);
-    ExitBtn = button("ExitBtn", "EXITBTN", "Exit|", FileExitItem, 144);
+    OpenBtn = button("OpenBtn", "OPENBTN", QT_TR_NOOP("Open|"), OpenSelectedCommand, 7);
+    SaveBtn = button("SaveBtn", "SAVEBTN", QT_TR_NOOP("Save|"), FileSaveItem, 31);
+    CutBtn = button("CutBtn", "CUTBTN", QT_TR_NOOP("Cut|"), CutItem, 64);
+    CopyBtn = button("CopyBtn", "COPYBTN", QT_TR_NOOP("Copy|"), CopyItem, 88);
+    PasteBtn = button("PasteBtn", "PASTEBTN", QT_TR_NOOP("Paste|"), PasteItem, 112);
+    ExitBtn = button("ExitBtn", "EXITBTN", QT_TR_NOOP("Exit|"), FileExitItem, 144);
 }
 
 void TMainForm::createStatusLine()
@@ -304,8 +289,8 @@ void TMainForm::createScanControls()
     LLB1->BackColor = clActiveBorder;
     LLB1->TextColor = clBlue;
     LLB1->OnDblClick = [this](QObject *) { OpenSelectedCommand->trigger(); };
-    LLB1->setAccessibleName(QStringLiteral("Found INI files"));
-    LLB1->setAccessibleDescription(QStringLiteral("A double-click on an entry, or Enter, opens that file"));
+    LLB1->setAccessibleName(tr("Found INI files"));
+    LLB1->setAccessibleDescription(tr("A double-click on an entry, or Enter, opens that file"));
     createFoundListMenu();
     dock->setWidget(LLB1);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
@@ -350,7 +335,7 @@ void TMainForm::createAboutBox()
     KAB1->ProductName = QStringLiteral("Quenvar");
     KAB1->Version = QStringLiteral(QUENVAR_VERSION);
     KAB1->Copyright = QStringLiteral("Copyright \u00A9 2026 Kolvane");
-    KAB1->Comments = QStringLiteral("Every INI file on your disks, in one window.");
+    KAB1->Comments = tr("Every INI file on your disks, in one window.");
 }
 
 void TMainForm::createWallpaper()
@@ -720,7 +705,7 @@ void TMainForm::scan1Click(QObject *)
     ScanLed->setLedOn(true);
     LLB1->Items().Clear();
     SB1->setFontColor(clRed);
-    SB1->setSimpleText(QStringLiteral("Scanning system for INI files.. Please Wait"));
+    SB1->setSimpleText(tr("Scanning system for INI files.. Please Wait"));
     TS1->setInitialDirectory(DS1->Drive());
     {
         // Counts this scan while it runs, also when an error ends it; an end of the
@@ -738,7 +723,7 @@ void TMainForm::scan1Click(QObject *)
         TS1->Scan();
     }
     SB1->setFontColor(clNavy);
-    SB1->setSimpleText(QStringLiteral("Scan Complete.."));
+    SB1->setSimpleText(tr("Scan Complete.."));
     ScanLed->setLedOn(false);
 }
 

@@ -32,7 +32,7 @@
 TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 {
     setObjectName(QStringLiteral("EditForm"));
-    setCaption(QStringLiteral("INI File"));
+    setCaption(tr("INI File"));
 
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -80,18 +80,17 @@ TEditForm::TEditForm(QMdiArea *clientWindow) : TMDIChild(nullptr)
 
 void TEditForm::createMenus()
 {
-    File1 = platform::newMenu(this, QStringLiteral("&File"), QStringLiteral("File commands"), 0);
+    File1 = platform::newMenu(this, tr("&File"), tr("File commands"), 0);
     File1->setObjectName(QStringLiteral("File1"));
-    Close1 = platform::addMenuItem(File1, QStringLiteral("&Close"), QStringLiteral("Close current file"));
-    Save1 = platform::addMenuItem(File1, QStringLiteral("&Save"), QStringLiteral("Save current file"));
-    SaveAs1 =
-        platform::addMenuItem(File1, QStringLiteral("Save &As"), QStringLiteral("Save current file under new name"));
+    Close1 = platform::addMenuItem(File1, tr("&Close"), tr("Close current file"));
+    Save1 = platform::addMenuItem(File1, tr("&Save"), tr("Save current file"));
+    SaveAs1 = platform::addMenuItem(File1, tr("Save &As"), tr("Save current file under new name"));
     N1 = File1->addSeparator();
-    Print1 = platform::addMenuItem(File1, QStringLiteral("Print"), QStringLiteral("Print the current file"));
+    Print1 = platform::addMenuItem(File1, tr("Print"), tr("Print the current file"));
 
-    Find = platform::newMenu(this, QStringLiteral("F&ind"), QStringLiteral("Text Find commands"), 3);
+    Find = platform::newMenu(this, tr("F&ind"), tr("Text Find commands"), 3);
     Find->setObjectName(QStringLiteral("Find"));
-    Text1 = platform::addMenuItem(Find, QStringLiteral("&Text"), QStringLiteral("Find specific text"));
+    Text1 = platform::addMenuItem(Find, tr("&Text"), tr("Find specific text"));
     N2 = Find->addSeparator();
     platform::onTriggered(Text1, this, &TEditForm::Text1Click);
     // The desktop's Close key (Ctrl+W) closes the document as its File > Close does, asking
@@ -182,13 +181,13 @@ void TEditForm::OpenFile(const platform::FilePath &path)
 void TEditForm::SaveFile()
 {
     if (m_pathHoldsUnreadFile)
-        throw Exception(QStringLiteral("Cannot create file %1: it could not be opened, so saving would write over "
-                                       "it. Use Save As to choose it again")
+        throw Exception(tr("Cannot create file %1: it could not be opened, so saving would write over "
+                           "it. Use Save As to choose it again")
                             .arg(FFileName.display));
     if (changedByAnotherProgram()) {
         platform::Prompt prompt;
-        prompt.caption = QStringLiteral("Please Confirm");
-        prompt.text = QStringLiteral("%1 has been changed by another program. Save anyway?").arg(FFileName.display);
+        prompt.caption = tr("Please Confirm");
+        prompt.text = tr("%1 has been changed by another program. Save anyway?").arg(FFileName.display);
         prompt.buttons = platform::Buttons::YesNo;
         prompt.defaultAnswer = platform::Answer::No; // Enter keeps the other program's text
         prompt.icon = platform::Icon::Warning;
@@ -212,9 +211,9 @@ void TEditForm::SaveFile()
         if (!bytes->complete())
             bytes.emplace(platform::TextFormat{platform::TextEncoding::Utf16LE, true, {}}, text, helper);
         platform::Prompt prompt;
-        prompt.caption = QStringLiteral("Please Confirm");
-        prompt.text = QStringLiteral("%1 holds characters that %2 cannot store.\n"
-                                     "Save it as %3 instead?")
+        prompt.caption = tr("Please Confirm");
+        prompt.text = tr("%1 holds characters that %2 cannot store.\n"
+                         "Save it as %3 instead?")
                           .arg(FFileName.display, m_format.name(),
                                bytes->format().encoding == platform::TextEncoding::Utf8 ? QStringLiteral("UTF-8")
                                                                                         : QStringLiteral("UTF-16"));
@@ -244,7 +243,7 @@ bool TEditForm::changedByAnotherProgram() const
 void TEditForm::SetModified(bool value)
 {
     FModified = value;
-    ESB1->setSimpleText(value ? QStringLiteral("Modified") : QStringLiteral(" "));
+    ESB1->setSimpleText(value ? tr("Modified") : QStringLiteral(" "));
 }
 
 void TEditForm::SetFileName(const QString &path)
@@ -472,7 +471,7 @@ QAction *TEditForm::newSectionItem(QMenu *menu, const QString &caption)
         item = new QAction(shown, menu);
     }
     item->setData(caption);
-    platform::setMenuItemHint(item, QStringLiteral("Move cursor to this section header"));
+    platform::setMenuItemHint(item, tr("Move cursor to this section header"));
     return item;
 }
 
@@ -557,8 +556,8 @@ void TEditForm::SectionItemClick(QObject *Sender)
 platform::Answer askSaveChanges(QWidget *owner, const QString &documentName)
 {
     platform::Prompt prompt;
-    prompt.text = QStringLiteral("Save changes to %1?").arg(documentName);
-    prompt.caption = QStringLiteral("Please Confirm");
+    prompt.text = TEditForm::tr("Save changes to %1?").arg(documentName);
+    prompt.caption = TEditForm::tr("Please Confirm");
     prompt.buttons = platform::Buttons::YesNoCancel;
     prompt.defaultAnswer = platform::Answer::Yes;
     prompt.icon = platform::Icon::None;

@@ -30,7 +30,7 @@ void reportCurrentException() noexcept
         } catch (const std::exception &e) {
             reportError(QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            reportError(QStringLiteral("Unknown error"));
+            reportError(QCoreApplication::translate("platform::ErrorReport", "Unknown error"));
         }
     } catch (...) {
         // Showing the report failed as well; there is nobody left to tell.

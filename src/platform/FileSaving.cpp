@@ -5,6 +5,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/NativePath.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QRandomGenerator>
 
@@ -24,12 +25,13 @@ namespace {
 
 [[noreturn]] void cannotCreate(const QByteArray &path)
 {
-    throw Exception(QStringLiteral("Cannot create file %1").arg(displayPath(path)));
+    throw Exception(
+        QCoreApplication::translate("platform::FileSaving", "Cannot create file %1").arg(displayPath(path)));
 }
 
 [[noreturn]] void failedToSave()
 {
-    throw Exception(QStringLiteral("Failed to Save Stream"));
+    throw Exception(QCoreApplication::translate("platform::FileSaving", "Failed to Save Stream"));
 }
 
 QByteArray folderOf(const QByteArray &path)

@@ -13,15 +13,15 @@
 namespace platform {
 
 TFindDialog::TFindDialog(QWidget *owner)
-    : QDialog(owner), m_box(new QLineEdit(this)), m_findNext(new QPushButton(QStringLiteral("&Find Next"), this))
+    : QDialog(owner), m_box(new QLineEdit(this)), m_findNext(new QPushButton(tr("&Find Next"), this))
 {
     setObjectName(QStringLiteral("FindDialog"));
-    setWindowTitle(QStringLiteral("Find"));
+    setWindowTitle(tr("Find"));
     setModal(false);
     m_box->setMaxLength(255);
-    auto *label = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    auto *label = new QLabel(tr("Fi&nd what:"), this);
     label->setBuddy(m_box);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    auto *close = new QPushButton(tr("Close"), this);
     m_findNext->setDefault(true);
     m_findNext->setEnabled(false);
 

@@ -6,6 +6,7 @@
 #include "platform/FileTextEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextCursor>
@@ -81,7 +82,8 @@ void printPlainText(const FileTextEdit *editor, const QString &title)
     if (s_printFile.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            throw Exception(QStringLiteral("No printer is available for printing %1").arg(title));
+            throw Exception(QCoreApplication::translate("platform::Printing", "No printer is available for printing %1")
+                                .arg(title));
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     } else {
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -95,10 +97,10 @@ void printPlainText(const FileTextEdit *editor, const QString &title)
     printer->setPageMargins(QMarginsF(0, 0, 0, 0));
 
     if (!printer->isValid())
-        throw Exception(QStringLiteral("Cannot print %1").arg(title));
+        throw Exception(QCoreApplication::translate("platform::Printing", "Cannot print %1").arg(title));
     pagedCopy(editor, printer.get())->print(printer.get());
     if (printer->printerState() == QPrinter::Error)
-        throw Exception(QStringLiteral("Cannot print %1").arg(title));
+        throw Exception(QCoreApplication::translate("platform::Printing", "Cannot print %1").arg(title));
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/NativePath.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -332,12 +333,15 @@ void relayPieces(const TextPieces &text, const std::function<bool(QStringView)> 
 
 [[noreturn]] void refuse(const QByteArray &path, const QString &why, bool fileExists = true)
 {
-    throw FileLoadError(QStringLiteral("Cannot open file %1").arg(displayPath(path)) + why, fileExists);
+    throw FileLoadError(
+        QCoreApplication::translate("platform::TextFile", "Cannot open file %1").arg(displayPath(path)) + why,
+        fileExists);
 }
 
 [[noreturn]] void tooLarge(const QByteArray &path)
 {
-    refuse(path, QStringLiteral(": it is larger than %1 MiB").arg(maxTextFileSize / (qint64(1024) * 1024)));
+    refuse(path, QCoreApplication::translate("platform::TextFile", ": it is larger than %1 MiB")
+                     .arg(maxTextFileSize / (qint64(1024) * 1024)));
 }
 
 // The whole file, read straight into one buffer of the size it has; a file that grows
@@ -500,16 +504,18 @@ QString TextFormat::name() const
 {
     switch (encoding) {
     case TextEncoding::Utf8:
-        return byteOrderMark ? QStringLiteral("UTF-8 with byte-order mark") : QStringLiteral("UTF-8");
+        return byteOrderMark ? QCoreApplication::translate("platform::TextFile", "UTF-8 with byte-order mark")
+                             : QStringLiteral("UTF-8");
     case TextEncoding::Utf16LE:
-        return QStringLiteral("UTF-16LE with byte-order mark");
+        return QCoreApplication::translate("platform::TextFile", "UTF-16LE with byte-order mark");
     case TextEncoding::Utf16BE:
-        return QStringLiteral("UTF-16BE with byte-order mark");
+        return QCoreApplication::translate("platform::TextFile", "UTF-16BE with byte-order mark");
     case TextEncoding::Windows1252:
         break;
     }
-    return byteOrderMark ? QStringLiteral("windows-1252 after a UTF-8 byte-order mark")
-                         : QStringLiteral("windows-1252");
+    return byteOrderMark
+               ? QCoreApplication::translate("platform::TextFile", "windows-1252 after a UTF-8 byte-order mark")
+               : QStringLiteral("windows-1252");
 }
 
 TextFileContents loadTextFile(const QByteArray &path)
@@ -530,7 +536,7 @@ TextFileContents loadTextFile(const QByteArray &path)
     fd.reset();
     TextFormat format = TextFormat::detect(bytes);
     if (!isUtf16(format.encoding) && std::memchr(bytes.constData(), 0, size_t(bytes.size())))
-        refuse(path, QStringLiteral(": it is not a text file"));
+        refuse(path, QCoreApplication::translate("platform::TextFile", ": it is not a text file"));
     QString text = format.decode(bytes);
     return {std::move(text), std::move(format), FileStamp::of(st)};
 }

@@ -131,6 +131,17 @@ man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
 zgrep -q '^\.SH KEYS$' "$manual" || fail "the manual page lists no keys"
 [[ -f $usr/share/doc/quenvar/copyright ]] || fail "no copyright file"
 
+# The German catalog: a Qt catalog (its magic number first) holding the German menu texts
+# (UTF-16), which the desktop entry and the metainfo name, with their German texts.
+catalog="$usr/share/quenvar/translations/quenvar_de.qm"
+[[ -f $catalog ]] || fail "no German catalog share/quenvar/translations/quenvar_de.qm"
+[[ $(od -An -tx1 -N16 "$catalog" | tr -d ' \n') == 3cb86418caef9c95cd211cbf60a1bddd ]] ||
+  fail "quenvar_de.qm is not a Qt translation catalog"
+catalog_bytes=$(od -An -v -c "$catalog" | tr -d ' \n')
+[[ $catalog_bytes == *'\0&\0D\0a\0t\0e\0i'* ]] || fail "quenvar_de.qm has no German menu texts"
+[[ -n $(entry 'Comment\[de\]') && -n $(entry 'GenericName\[de\]') ]] || fail "the desktop entry has no German texts"
+grep -q '<translation type="qt">quenvar</translation>' "$metainfo" || fail "the metainfo names no Qt translations"
+grep -q '<summary xml:lang="de">' "$metainfo" || fail "the metainfo has no German summary"
 echo "== hardening of usr/bin/quenvar"
 program=$usr/bin/quenvar
 file_header=$(readelf --file-header "$program")
