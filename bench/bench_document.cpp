@@ -6,6 +6,7 @@
 // the text-file layer's load, encode and write, and Qt's own setPlainText into a bare editor.
 #include "Bench.h"
 #include "IniFiles.h"
+#include "Session.h"
 #include "forms/Main.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
@@ -32,51 +33,10 @@
 
 namespace {
 
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(key) + ":";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
-// Counts the paint events of the whole application.
-class PaintWatch final : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Runs the event loop until what is shown has been painted and a pass paints nothing more.
-void settle(PaintWatch &watch)
-{
-    for (int quiet = 0; quiet < 2;) {
-        const int before = watch.paints;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        quiet = watch.paints == before ? quiet + 1 : 0;
-    }
-}
-
-template <typename F>
-double seconds(F f)
-{
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+using bench::PaintWatch;
+using bench::seconds;
+using bench::settle;
+using bench::statusKb;
 
 const QStringList sampleKeys = {"open", "save", "peak", "base",   "menu", "goto",
                                 "load", "fill", "text", "encode", "write"};

@@ -8,6 +8,7 @@
 // QUENVAR_BENCH_PROFILE=STEP (see profiledStep) or QUENVAR_BENCH_UNTIL=open.
 #include "Bench.h"
 #include "IniFiles.h"
+#include "Session.h"
 #include "forms/Main.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
@@ -35,51 +36,10 @@
 
 namespace {
 
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(key) + ":";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
-
-// Counts the paint events of the whole application.
-class PaintWatch final : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Runs the event loop until what is shown has been painted and a pass paints nothing more.
-void settle(PaintWatch &watch)
-{
-    for (int quiet = 0; quiet < 2;) {
-        const int before = watch.paints;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        quiet = watch.paints == before ? quiet + 1 : 0;
-    }
-}
-
-template <typename F>
-double seconds(F f)
-{
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+using bench::PaintWatch;
+using bench::seconds;
+using bench::settle;
+using bench::statusKb;
 
 // The step named in QUENVAR_BENCH_PROFILE runs within this function, for a profiler to look at
 // it alone: valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*profiledStep*'.

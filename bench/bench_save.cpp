@@ -6,6 +6,7 @@
 // Without a file it saves the 50 MB generated INI file of the document benchmarks.
 #include "Bench.h"
 #include "IniFiles.h"
+#include "Session.h"
 #include "forms/Main.h"
 #include "forms/Unit1.h"
 #include "platform/Application.h"
@@ -25,16 +26,7 @@
 
 namespace {
 
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    const std::string prefix = std::string(key) + ":";
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return 0;
-}
+using bench::statusKb;
 
 void resetPeak()
 {
