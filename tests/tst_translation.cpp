@@ -71,7 +71,12 @@ private Q_SLOTS:
             << QStringList{"fr-FR", "de-DE"} << "de-DE" << german << abbrechen;
         QTest::newRow("English first stays English") << QStringList{"en-US", "de-DE"} << "" << english << cancel;
         QTest::newRow("no language asked for") << QStringList{"C"} << "" << english << cancel;
-        QTest::newRow("only languages without a catalog") << QStringList{"fr-FR"} << "" << english << cancel;
+        // Qt's dialogs still speak the user's language where only Qt has it.
+        QTest::newRow("only languages without a catalog") << QStringList{"fr-FR"} << "" << english << "Annuler";
+        QTest::newRow("a language without any catalog, then one Qt has")
+            << QStringList{"eo", "fr-FR"} << "" << english << "Annuler";
+        QTest::newRow("English before a language only Qt has")
+            << QStringList{"en-GB", "fr-FR"} << "" << english << cancel;
         QTest::newRow("none at all") << QStringList{} << "" << english << cancel;
     }
 
@@ -85,7 +90,8 @@ private Q_SLOTS:
             platform::installTranslations(languages, QStringLiteral("quenvar"), platform::programTranslationFolders()),
             chosen);
         QCOMPARE(TMainForm::tr("&File"), fileMenu);
-        // Qt's dialogs speak the program's language, not a language of their own.
+        // Qt's dialogs speak the program's language, not a language of their own, or else the
+        // first of the user's languages that Qt has.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), qtCancel);
     }
 

@@ -28,6 +28,16 @@ std::unique_ptr<QTranslator> programCatalog(const QLocale &language, const QStri
     return nullptr;
 }
 
+// Qt's own catalog for language, from Qt's translations folder.
+std::unique_ptr<QTranslator> qtCatalog(const QLocale &language)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(language, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    return translator;
+}
+
 void install(QPointer<QTranslator> &slot, std::unique_ptr<QTranslator> translator)
 {
     delete slot.data(); // which takes it off the application
@@ -42,6 +52,10 @@ void install(QPointer<QTranslator> &slot, std::unique_ptr<QTranslator> translato
 
 QString installTranslations(const QStringList &languages, const QString &catalog, const QStringList &folders)
 {
+    // Qt's catalog for the first language Qt has one for, should the program have none of the
+    // user's languages: its dialogs then speak the user's language around the program's texts
+    // as written, as in every Qt program.
+    std::unique_ptr<QTranslator> qtAlone;
     for (const QString &name : languages) {
         const QLocale language(name);
         // The texts are written in English: they stay as they are for a reader who prefers
@@ -49,18 +63,18 @@ QString installTranslations(const QStringList &languages, const QString &catalog
         if (language.language() == QLocale::English || language.language() == QLocale::C)
             break;
         std::unique_ptr<QTranslator> program = programCatalog(language, catalog, folders);
-        if (!program)
+        std::unique_ptr<QTranslator> qt = qtCatalog(language);
+        if (!program) {
+            if (!qtAlone)
+                qtAlone = std::move(qt);
             continue;
-        // Qt's dialogs speak the same language, where Qt's translations are installed.
-        auto qt = std::make_unique<QTranslator>();
-        if (!qt->load(language, QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            qt.reset();
+        }
+        // Qt's dialogs speak the program's language, where Qt's translations are installed.
         install(s_qt, std::move(qt));
         install(s_program, std::move(program));
         return name;
     }
-    install(s_qt, nullptr);
+    install(s_qt, std::move(qtAlone));
     install(s_program, nullptr);
     return QString();
 }

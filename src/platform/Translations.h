@@ -11,7 +11,9 @@ namespace platform {
 // language that is English (the language the texts are written in) or that the program has a
 // catalog for is the language of the whole program: its own texts (catalog_LANG.qm from the
 // first of folders that holds one) and Qt's (its dialogs' buttons, from Qt's translations
-// folder) alike. Returns that language, or an empty name when the texts stay as written.
+// folder) alike. Where the program has none of the languages before English, its texts stay
+// as written and Qt's speak the first of them that Qt has. Returns the program's language, or
+// an empty name when its texts stay as written.
 QString installTranslations(const QStringList &languages, const QString &catalog, const QStringList &folders);
 
 // The program's own catalogs: where the installation puts them, beside the program's
