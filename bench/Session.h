@@ -5,8 +5,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMap>
 #include <QObject>
+#include <QProcess>
+#include <QStringList>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -57,6 +61,35 @@ double seconds(F f)
     timer.start();
     f();
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// A measurement runs in a fresh child process (`SELF --child PATH`), which prints its figures
+// on one line as name=value pairs.
+using Sample = QMap<QString, double>;
+
+inline void printSample(const QStringList &names, const Sample &sample)
+{
+    QStringList out;
+    for (const QString &name : names)
+        out << name + '=' + QString::number(sample.value(name), 'g', 6);
+    std::printf("%s\n", qPrintable(out.join(' ')));
+}
+
+inline Sample runChild(const QString &self, const QString &path)
+{
+    QProcess p;
+    p.start(self, {QStringLiteral("--child"), path});
+    p.waitForFinished(-1);
+    Sample sample;
+    for (const QString &field : QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(' ')) {
+        const qsizetype eq = field.indexOf('=');
+        if (eq > 0)
+            sample[field.left(eq)] = field.mid(eq + 1).toDouble();
+    }
+    if (p.exitCode() != 0 || sample.isEmpty())
+        std::fprintf(stderr, "measurement of %s failed (%d): %s\n", qPrintable(path), p.exitCode(),
+                     p.readAllStandardError().constData());
+    return sample;
 }
 
 } // namespace bench

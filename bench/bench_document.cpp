@@ -34,6 +34,8 @@
 namespace {
 
 using bench::PaintWatch;
+using bench::printSample;
+using bench::runChild;
 using bench::seconds;
 using bench::settle;
 using bench::statusKb;
@@ -123,27 +125,8 @@ int child(const QString &path)
     sample["encode"] = seconds([&] { bytes = contents.format.encode(text); });
     sample["write"] = seconds([&] { platform::saveFileBytes(native, bytes); });
 
-    QStringList out;
-    for (const QString &key : sampleKeys)
-        out << key + '=' + QString::number(sample.value(key), 'g', 6);
-    std::printf("%s\n", qPrintable(out.join(' ')));
+    printSample(sampleKeys, sample);
     return 0;
-}
-
-QMap<QString, double> runChild(const QString &self, const QString &path)
-{
-    QProcess p;
-    p.start(self, {QStringLiteral("--child"), path});
-    p.waitForFinished(-1);
-    QMap<QString, double> sample;
-    for (const QString &field : QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(' ')) {
-        const qsizetype eq = field.indexOf('=');
-        if (eq > 0)
-            sample[field.left(eq)] = field.mid(eq + 1).toDouble();
-    }
-    if (p.exitCode() != 0 || sample.isEmpty())
-        std::fprintf(stderr, "measurement of %s failed: %s\n", qPrintable(path), p.readAllStandardError().constData());
-    return sample;
 }
 
 } // namespace

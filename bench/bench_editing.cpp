@@ -37,6 +37,8 @@
 namespace {
 
 using bench::PaintWatch;
+using bench::printSample;
+using bench::runChild;
 using bench::seconds;
 using bench::settle;
 using bench::statusKb;
@@ -189,28 +191,8 @@ int child(const QString &path)
     });
     sample["selectall+delete"] = sample["selectall"] + sample["delete"];
     sample["selectall+copy"] = sample["selectall2"] + sample["copy"];
-    QStringList out;
-    for (auto it = sample.cbegin(); it != sample.cend(); ++it)
-        out << it.key() + '=' + QString::number(it.value(), 'g', 6);
-    std::printf("%s\n", qPrintable(out.join(' ')));
+    printSample(sample.keys(), sample);
     return 0;
-}
-
-QMap<QString, double> runChild(const QString &self, const QString &path)
-{
-    QProcess p;
-    p.start(self, {QStringLiteral("--child"), path});
-    p.waitForFinished(-1);
-    QMap<QString, double> sample;
-    for (const QString &field : QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(' ')) {
-        const qsizetype eq = field.indexOf('=');
-        if (eq > 0)
-            sample[field.left(eq)] = field.mid(eq + 1).toDouble();
-    }
-    if (p.exitCode() != 0 || sample.isEmpty())
-        std::fprintf(stderr, "session on %s failed (%d): %s\n", qPrintable(path), p.exitCode(),
-                     p.readAllStandardError().constData());
-    return sample;
 }
 
 } // namespace

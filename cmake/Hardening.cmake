@@ -30,17 +30,16 @@ endfunction()
 
 # quenvar_hardening_flags(KIND OUT): the flags of KIND that the hardening features add.
 function(quenvar_hardening_flags kind out)
+  # Position independence is on for both, so that its flags, which differ by compiler, cancel
+  # out: CMake asks for it below in the way of every compiler.
   quenvar_buildflags(${kind} hardening=+all hardened)
-  quenvar_buildflags(${kind} hardening=-all plain)
+  quenvar_buildflags(${kind} hardening=-all,+pie plain)
   if(NOT DEFINED hardened OR NOT DEFINED plain)
     message(STATUS "Hardening ${kind}: dpkg-buildflags gave none, using ${QUENVAR_FALLBACK_${kind}}")
     set(${out} ${QUENVAR_FALLBACK_${kind}} PARENT_SCOPE)
     return()
   endif()
   list(REMOVE_ITEM hardened ${plain})
-  # A specs file is GCC's way to make executables position-independent; CMake does that below
-  # for every compiler.
-  list(FILTER hardened EXCLUDE REGEX "^-specs=")
   set(${out} ${hardened} PARENT_SCOPE)
 endfunction()
 
