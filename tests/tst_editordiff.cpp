@@ -12,6 +12,7 @@
 //   QUENVAR_DIFF_SHRINK=1             a failing sequence is made shorter, steps dropped while
 //                                     the same thing still differs, and printed as a script
 //   QUENVAR_TEST_LINES_PER_PARAGRAPH  the paragraph size of our editor (default 32)
+//   QUENVAR_DIFF_FONT=family:pixels  the font of both editors (default Arial at 12 pixels)
 // e.g. QUENVAR_DIFF_SEEDS=100:20 QUENVAR_DIFF_SHRINK=1 ./tst_editordiff randomInputActsAlike
 // A failure names the seed, the step, its action and both values, and prints the steps that
 // led there in the script language of theReducedCasesActAlike_data(), ready to be a row; when
@@ -395,6 +396,16 @@ struct Seen
 };
 
 // Whether some line of the editor's text is wider than its width, and so wraps.
+// The program's font, or QUENVAR_DIFF_FONT ("family:pixels"): a font whose rows are not a
+// whole number of pixels high shows how rows are placed within a paragraph.
+QFont editorFont()
+{
+    const QStringList given = qEnvironmentVariable("QUENVAR_DIFF_FONT").split(QLatin1Char(':'));
+    QFont font(given.size() == 2 ? given[0] : QStringLiteral("Arial"));
+    font.setPixelSize(given.size() == 2 ? given[1].toInt() : 12);
+    return font;
+}
+
 bool holdsWrappingLine(const QPlainTextEdit *editor)
 {
     const QFontMetricsF metrics(editor->document()->defaultFont());
@@ -427,9 +438,7 @@ struct EditorWindow
         layout->setContentsMargins(0, 0, 0, 0);
         editor = made;
         layout->addWidget(editor);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(12);
-        editor->setFont(font);
+        editor->setFont(editorFont());
         // One palette whether the window is active or not: only one of the two windows can
         // be, and their pixels are compared.
         QPalette palette = editor->palette();
@@ -1167,6 +1176,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("script");
         const QString forty = iniText(40, false);
         const QString hundred = iniText(100, false);
+        const QString hundredWithBreak = iniText(100, true);
         const QString words = QStringLiteral("one two\nthree four");
         const QString blanks = QStringLiteral("[s]\nkey=\n\n  x = 1\nname=value");
 
@@ -1213,6 +1223,22 @@ private Q_SLOTS:
         QTest::newRow("three notches of the wheel") << hundred << QStringLiteral("wheel -3");
         QTest::newRow("Return on the bottom row") << hundred << QStringLiteral("click row:-1; key End; key Return*3");
         QTest::newRow("the scroll range of thirty wrapping lines") << wrappingText() << QString();
+        QTest::newRow("a key that scrolls the rows of the first paragraph")
+            << fixtures()[3].text
+            << QStringLiteral("jump 63:5; key Ctrl+Shift+End; type [; key Ctrl+Shift+Home; click @130,24; "
+                              "key Ctrl+Del; drag @195,103 @268,240; key Backspace; key Ctrl+End; tclick @62,99; "
+                              "type =; key Ctrl+Home; drag @116,8 @88,181; key Ctrl+Backspace; tdrag @39,1 @143,135; "
+                              "key Ctrl+Del; key PgDown; click @295,65; wheel -3; drag @314,249 @135,69; wheel 3; "
+                              "dnd sel @299,241; wheel 3; key Shift+Up; key Shift+PgUp; key Ctrl+Del; "
+                              "drag @90,10 @270,239; key Down");
+        QTest::newRow("PageUp from a row within a paragraph")
+            << hundredWithBreak
+            << QStringLiteral("tclick @294,101; type word; key Shift+PgDown; dclick @93,119; drag @201,37 @320,175; "
+                              "dnd sel @218,236; key Ctrl+Del; jump 95:26; drag @247,26 @263,150; key Backspace; "
+                              "wheel -3; click @167,220; key PgUp");
+        QTest::newRow("a page of the wheel after an undo puts lines back")
+            << fixtures()[3].text
+            << QStringLiteral("key PgDown; key Ctrl+Shift+End; key Backspace; key Ctrl+Z; wheel 3 Shift");
 
         QTest::newRow("everything selected paints empty lines and line ends")
             << QStringLiteral("[a]\n\nkey=value\n\n\nlast=1\n") << QStringLiteral("key Ctrl+A");

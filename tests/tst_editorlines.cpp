@@ -583,6 +583,28 @@ private Q_SLOTS:
         QVERIFY2(fromTheRight ? x > 20 : x < 10, qPrintable(QString::number(x)));
     }
 
+    // A file's own U+2028 shows as a line break; a right-to-left line typed after it stands
+    // apart from the lines around it, and the file's character stays what it is.
+    void aLineTypedRightToLeftBesideAFilesOwnSeparatorKeepsIt()
+    {
+        const QByteArray bytes = "[s]\r\na=1\xE2\x80\xA8" "b=2\r\nlast=1\r\n";
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("own.ini"), bytes));
+        QVERIFY(doc);
+        QWidget *editor = doc->RE1;
+        editor->setFocus();
+        caretToLine(editor, 1);
+        input::key(editor, Qt::Key_End); // the end of the row that ends in the file's U+2028
+        QTest::sendKeyEvent(QTest::Click, editor->window()->windowHandle(), Qt::Key_unknown, QStringLiteral("\u05E9"),
+                            Qt::NoModifier);
+        QTRY_COMPARE(doc->EditorText(), QStringLiteral("[s]\na=1\u05E9\u2028b=2\nlast=1\n"));
+        QTest::qWait(50); // the line is put apart once the key is handled
+        input::key(editor, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_f->prompts().errors().isEmpty());
+        QFile saved(doc->DocumentName());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("[s]\r\na=1\xD7\xA9\xE2\x80\xA8" "b=2\r\nlast=1\r\n"));
+    }
+
     void aLineTypedRightToLeftTakesItsOwnDirection()
     {
         TEditForm *doc = m_f->open(m_f->file(QStringLiteral("typed.ini"), "[s]\r\n\r\nkey=value\r\nlast=1\r\n"));

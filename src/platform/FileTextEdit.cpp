@@ -73,6 +73,11 @@ FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPer
     // What the user types takes the format of the character before it; a stand-in's mark
     // must not spread to it.
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &FileTextEdit::dropStandInFormatAtCaret);
+    // A page turned after another keeps the caret where it stood in the view before the first.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_turningPage)
+            m_pageCaretY.reset();
+    });
     connect(document(), &QTextDocument::contentsChange, this, [this](int from, int charsRemoved, int charsAdded) {
         followOffers(from, charsRemoved, charsAdded);
         ++m_revision;
@@ -194,6 +199,17 @@ int countOf(QStringView text, char16_t c)
 
 } // namespace
 
+// Counts a paragraph that is not laid out as the lines it holds, for the scroll bar; gives
+// whether the count changed.
+bool FileTextEdit::countLinesOf(QTextBlock block)
+{
+    const int lines = block.userState();
+    if (lines <= 1 || !block.isVisible() || block.layout()->lineCount() > 0 || block.lineCount() >= lines)
+        return false;
+    block.setLineCount(lines);
+    return true;
+}
+
 void FileTextEdit::paragraphsChanged(int from, int charsAdded)
 {
     // An undo may put back every paragraph of the document: each is looked at once, its text
@@ -203,12 +219,15 @@ void FileTextEdit::paragraphsChanged(int from, int charsAdded)
     if (!last.isValid())
         last = doc->lastBlock();
     QTextBlock block = doc->findBlock(from);
+    bool countsChanged = false;
     for (int position = block.position(); block.isValid(); position += block.length(), block = block.next()) {
         const QString paragraph = block.text();
         // The lines that each paragraph holds are kept with it, for the scroll bar after the
         // editor lays its text out anew.
         const int lines = countOf(paragraph, lineSeparator) + 1;
         block.setUserState(lines);
+        // The editor counts the paragraphs of an edit as one line each until they are laid out.
+        countsChanged |= countLinesOf(block);
         // A line that the user made run right to left goes into a paragraph of its own, as it
         // would have when the file was read; once the edit is done, as part of it for undo.
         if (charsAdded > 0 && lines > 1) {
@@ -221,53 +240,90 @@ void FileTextEdit::paragraphsChanged(int from, int charsAdded)
             if (mayRunRightToLeft(reinterpret_cast<const char16_t *>(paragraph.utf16()) + start, end - start)) {
                 QTextCursor line(doc);
                 line.setPosition(at);
-                m_rightToLeftLines.append(line);
+                m_linesToSeparate.append(line);
             }
         }
         if (block == last)
             break;
     }
-    if (!m_rightToLeftLines.isEmpty())
-        QTimer::singleShot(0, this, &FileTextEdit::separateRightToLeftLines);
+    if (countsChanged) {
+        QAbstractTextDocumentLayout *layout = doc->documentLayout();
+        Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    }
+    // The first line stands alone too: the editor measures the rows of the first paragraph
+    // from above the document's top margin when it scrolls one into view, which is right only
+    // for the first line.
+    const QTextBlock first = doc->begin();
+    if (from < first.length() && first.userState() > 1)
+        m_separateFirstLine = true;
+    if (!m_linesToSeparate.isEmpty() || m_separateFirstLine)
+        QTimer::singleShot(0, this, &FileTextEdit::separateLines);
 }
 
-void FileTextEdit::separateRightToLeftLines()
+void FileTextEdit::separateLines()
 {
-    const QList<QTextCursor> lines = std::exchange(m_rightToLeftLines, {});
-    // A break put in where the caret stands would carry it past; each goes in for the
-    // character it takes, so the caret is put back where it was.
-    const QTextCursor caret = textCursor();
-    const int caretAnchor = caret.anchor();
-    const int caretPosition = caret.position();
-    bool separated = false;
+    const QList<QTextCursor> lines = std::exchange(m_linesToSeparate, {});
+    const bool firstLine = std::exchange(m_separateFirstLine, false);
+    QTextDocument *doc = document();
+    // What an undo puts back, or a redo, is left as it was: a break put in now would join the
+    // step that was undone, or the one before it.
+    if (doc->availableRedoSteps() > 0)
+        return;
+    // The line separators beside each line: a file's own U+2028, which stands in the document
+    // as one, stays what it is.
+    const auto separatesLines = [doc](int position) {
+        QTextCursor character(doc);
+        character.setPosition(position);
+        character.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        return doc->characterAt(position) == QChar(lineSeparator) &&
+               !character.charFormat().hasProperty(standsForProperty);
+    };
+    std::vector<int> breaks;
     for (const QTextCursor &at : lines) {
         const QTextBlock block = at.block();
         if (!block.isValid() || block.userState() <= 1)
             continue;
         const LineSpan line = lineAround(at);
-        // Each line separator beside the line becomes a paragraph break: one position for one.
-        QTextCursor edit(document());
-        edit.joinPreviousEditBlock();
-        QTextCharFormat plain = edit.charFormat();
-        plain.clearProperty(standsForProperty);
-        const auto breakAt = [&](int position) {
-            edit.setPosition(position);
-            edit.deleteChar();
-            edit.insertBlock(block.blockFormat(), plain);
-        };
-        if (line.end < block.position() + block.length() - 1)
-            breakAt(line.end);
-        if (line.start > block.position())
-            breakAt(line.start - 1);
-        edit.endEditBlock();
-        separated = true;
+        if (line.end < block.position() + block.length() - 1 && separatesLines(line.end))
+            breaks.push_back(line.end);
+        if (line.start > block.position() && separatesLines(line.start - 1))
+            breaks.push_back(line.start - 1);
     }
-    if (separated) {
-        QTextCursor back = textCursor();
-        back.setPosition(caretAnchor);
-        back.setPosition(caretPosition, QTextCursor::KeepAnchor);
-        setTextCursor(back);
+    if (firstLine) {
+        const QTextBlock first = doc->begin();
+        const QString text = first.text();
+        for (qsizetype i = text.indexOf(QChar(lineSeparator)); i >= 0; i = text.indexOf(QChar(lineSeparator), i + 1)) {
+            if (separatesLines(first.position() + int(i))) {
+                breaks.push_back(first.position() + int(i));
+                break;
+            }
+        }
     }
+    if (breaks.empty())
+        return;
+    std::sort(breaks.begin(), breaks.end());
+    breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
+    // A break put in where the caret stands would carry it past; each goes in for the
+    // character it takes, so the caret is put back where it was.
+    const QTextCursor caret = textCursor();
+    const int caretAnchor = caret.anchor();
+    const int caretPosition = caret.position();
+    // Each becomes a paragraph break, one position for one, as part of the edit for undo.
+    QTextCursor edit(doc);
+    edit.joinPreviousEditBlock();
+    QTextCharFormat plain = edit.charFormat();
+    plain.clearProperty(standsForProperty);
+    for (const int position : breaks) {
+        edit.setPosition(position);
+        const QTextBlockFormat format = edit.blockFormat();
+        edit.deleteChar();
+        edit.insertBlock(format, plain);
+    }
+    edit.endEditBlock();
+    QTextCursor back = textCursor();
+    back.setPosition(caretAnchor);
+    back.setPosition(caretPosition, QTextCursor::KeepAnchor);
+    setTextCursor(back);
 }
 
 void FileTextEdit::restoreLineCounts()
@@ -279,13 +335,8 @@ void FileTextEdit::restoreLineCounts()
         return;
     QTextDocument *doc = document();
     bool changed = false;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const int lines = block.userState();
-        if (lines > 1 && block.isVisible() && block.layout()->lineCount() == 0 && block.lineCount() < lines) {
-            block.setLineCount(lines);
-            changed = true;
-        }
-    }
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+        changed |= countLinesOf(block);
     if (changed) {
         QAbstractTextDocumentLayout *layout = doc->documentLayout();
         Q_EMIT layout->documentSizeChanged(layout->documentSize());
@@ -556,7 +607,7 @@ bool FileTextEdit::wordKeyPressed(QKeyEvent *event)
 
 void FileTextEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (wordKeyPressed(event))
+    if (wordKeyPressed(event) || pageKeyPressed(event))
         return;
     if (!isReadOnly() && event->matches(QKeySequence::InsertLineSeparator)) {
         // A line break that the user types with Shift is a line break like any other: the
@@ -568,6 +619,172 @@ void FileTextEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool FileTextEdit::pageKeyPressed(QKeyEvent *event)
+{
+    // The keys as the editor takes them, and as it lets them be.
+    const Qt::TextInteractionFlags flags = textInteractionFlags();
+    const bool selects = flags & Qt::TextSelectableByKeyboard;
+    const bool moves = flags & (Qt::TextSelectableByKeyboard | Qt::TextEditable);
+    if (selects && event->matches(QKeySequence::SelectPreviousPage))
+        turnPage(QTextCursor::Up, QTextCursor::KeepAnchor);
+    else if (selects && event->matches(QKeySequence::SelectNextPage))
+        turnPage(QTextCursor::Down, QTextCursor::KeepAnchor);
+    else if (moves && event->matches(QKeySequence::MoveToPreviousPage))
+        turnPage(QTextCursor::Up, QTextCursor::MoveAnchor);
+    else if (moves && event->matches(QKeySequence::MoveToNextPage))
+        turnPage(QTextCursor::Down, QTextCursor::MoveAnchor);
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
+namespace {
+
+// A line of the document as the editor would hold it in a paragraph of its own: its rows, and
+// its place in the view.
+struct LineBox
+{
+    QTextBlock block;
+    int firstRow = 0;
+    int rows = 0;
+    qreal top = 0;     // in the view
+    qreal height = 0;  // as its own paragraph's
+    qreal inBlock = 0; // its top within its paragraph
+};
+
+// The lines of a laid out paragraph whose top stands at top in the view, in order.
+void addLinesOf(const QTextBlock &block, qreal top, const QAbstractTextDocumentLayout &layout,
+                std::vector<LineBox> &lines)
+{
+    const QTextLayout *rows = block.layout();
+    const qreal height = layout.blockBoundingRect(block).height();
+    const std::size_t first = lines.size();
+    for (int i = 0; i < rows->lineCount(); ++i) {
+        const int start = rows->lineAt(i).textStart();
+        if (i == 0 || block.document()->characterAt(block.position() + start - 1) == QChar(lineSeparator)) {
+            const qreal inBlock = rowTopAsLine(block, i);
+            lines.push_back(LineBox{block, i, 0, top + inBlock, 0, inBlock});
+        }
+        ++lines.back().rows;
+    }
+    if (lines.size() == first) // a hidden or empty layout: one line of the paragraph's height
+        lines.push_back(LineBox{block, 0, 0, top, 0, 0});
+    for (std::size_t i = first; i < lines.size(); ++i)
+        lines[i].height = (i + 1 < lines.size() ? lines[i + 1].inBlock : height) - lines[i].inBlock;
+}
+
+} // namespace
+
+// A page up or down, as the editor takes it with a paragraph for each line: its own walks
+// from the top paragraph, missing the rows of it above the view, and measures the rows within
+// a paragraph by their text where paragraphs go by their whole height. This is its walk over
+// lines instead, in the view's coordinates.
+void FileTextEdit::turnPage(QTextCursor::MoveOperation direction, QTextCursor::MoveMode mode)
+{
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    QTextCursor cursor = textCursor();
+    ensureCursorVisible();
+    const qreal caretY = m_pageCaretY ? *m_pageCaretY : cursorRect(cursor).top();
+    qreal lastY = caretY;
+
+    // The lines from a page above the view to a page below it.
+    const qreal page = viewport()->height();
+    const QTextBlock topBlock = firstVisibleBlock();
+    const int topRow = std::clamp(verticalScrollBar()->value() - topBlock.firstLineNumber(), 0,
+                                  std::max(0, topBlock.layout()->lineCount() - 1));
+    const qreal topBlockTop = blockBoundingGeometry(topBlock).translated(contentOffset()).top();
+    std::vector<LineBox> lines;
+    std::vector<std::pair<QTextBlock, qreal>> before;
+    qreal top = topBlockTop;
+    for (QTextBlock b = topBlock.previous(); b.isValid() && top > -2 * page; b = b.previous()) {
+        top -= layout->blockBoundingRect(b).height();
+        before.emplace_back(b, top);
+    }
+    for (auto b = before.rbegin(); b != before.rend(); ++b)
+        addLinesOf(b->first, b->second, *layout, lines);
+    std::size_t topLine = lines.size();
+    addLinesOf(topBlock, topBlockTop, *layout, lines);
+    while (topLine + 1 < lines.size() && lines[topLine + 1].block == topBlock && lines[topLine + 1].firstRow <= topRow)
+        ++topLine;
+    top = topBlockTop + layout->blockBoundingRect(topBlock).height();
+    for (QTextBlock b = topBlock.next(); b.isValid() && top < 3 * page; b = b.next()) {
+        addLinesOf(b, top, *layout, lines);
+        top += layout->blockBoundingRect(b).height();
+    }
+    const auto naturalTop = [&](const LineBox &line, int row) {
+        return rowTopAsLine(line.block, line.firstRow + row) - line.inBlock;
+    };
+    const auto showAtTop = [&](const LineBox &line, int row) {
+        verticalScrollBar()->setValue(line.block.firstLineNumber() + line.firstRow + row);
+    };
+
+    const qreal viewTop = lines[topLine].top; // where the top line's own paragraph would start
+    if (direction == QTextCursor::Down) {
+        std::size_t i = topLine;
+        bool atEnd = false;
+        while (lines[i].top + lines[i].height <= page) {
+            if (i + 1 == lines.size()) {
+                atEnd = true;
+                lastY = page - viewTop; // as far down as the caret goes
+                break;
+            }
+            ++i;
+        }
+        if (!atEnd) {
+            const LineBox &line = lines[i];
+            const qreal diff = page - line.top;
+            int row = 0;
+            while (row < line.rows - 1) {
+                const QTextLine text = line.block.layout()->lineAt(line.firstRow + row);
+                if (naturalTop(line, row) + text.naturalTextRect().height() > diff)
+                    break; // the first row that does not wholly show
+                ++row;
+            }
+            showAtTop(line, row);
+        }
+    } else {
+        const qreal pageTop = -page;
+        std::size_t i = topLine;
+        while (lines[i].top >= pageTop) {
+            if (i == 0) {
+                if (topBlock == document()->begin() && topRow == 0)
+                    lastY = 0; // as far up as the caret goes
+                break;
+            }
+            --i;
+        }
+        const LineBox &line = lines[i];
+        const qreal diff = pageTop - line.top;
+        int row = 0;
+        while (row < line.rows && naturalTop(line, row) < diff)
+            ++row;
+        std::size_t shown = i;
+        if (row == line.rows) {
+            if (i + 1 < lines.size() && i + 1 != topLine) {
+                shown = i + 1;
+                row = 0;
+            } else {
+                --row;
+            }
+        }
+        showAtTop(lines[shown], row);
+        cursor.setVisualNavigation(true);
+    }
+    // The caret goes by rows to where it stood in the view, keeping its column.
+    bool moved = false;
+    do {
+        moved = cursor.movePosition(direction, mode);
+    } while (moved &&
+             (direction == QTextCursor::Down ? cursorRect(cursor).top() < lastY : cursorRect(cursor).top() > lastY));
+    m_turningPage = true;
+    setTextCursor(cursor);
+    m_turningPage = false;
+    if (mode == QTextCursor::KeepAnchor)
+        offerAsWindowSystemSelection();
+    m_pageCaretY = caretY;
 }
 
 // One line of the document alone in a paragraph of its own, for Qt's word logic, which takes

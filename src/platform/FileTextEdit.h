@@ -11,10 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class QMimeData;
+#include <QTextBlock>
 
 namespace platform {
 
@@ -106,10 +108,13 @@ private:
 
     static LineSpan lineAround(const QTextCursor &cursor);
     bool wordKeyPressed(QKeyEvent *event);
+    bool pageKeyPressed(QKeyEvent *event);
+    void turnPage(QTextCursor::MoveOperation direction, QTextCursor::MoveMode mode);
 
     void countLines(const std::vector<int> &linesOfParagraph);
+    static bool countLinesOf(QTextBlock block);
     void paragraphsChanged(int from, int charsAdded);
-    void separateRightToLeftLines();
+    void separateLines();
     void restoreLineCounts();
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
     QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
@@ -143,9 +148,10 @@ private:
     bool m_dropping = false;
     bool m_droppedText = false;
     bool m_loading = false;
-    QList<QTextCursor> m_rightToLeftLines; // lines made to run right to left, to stand alone
-    quint64 m_revision = 0;                // counts the document's changes
-    int m_characters = 1;                  // the document's length after the last change
+    QList<QTextCursor> m_linesToSeparate; // lines made to run right to left, to stand alone
+    bool m_separateFirstLine = false;     // the first line is to stand alone again
+    quint64 m_revision = 0;               // counts the document's changes
+    int m_characters = 1;                 // the document's length after the last change
     // The text last copied from the document, while a copy or a selection holds it.
     struct TakenText
     {
@@ -156,6 +162,8 @@ private:
     };
     mutable TakenText m_lastTaken;
     mutable QList<QPointer<OfferedText>> m_offers; // the selections offered, while anything holds them
+    std::optional<qreal> m_pageCaretY;             // where the caret stood in the view before pages turned
+    bool m_turningPage = false;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickAt;
 };

@@ -152,7 +152,7 @@ std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEsti
             }
             plain = any < 0x80 && lowest >= 0x20;
         }
-        if (standsAlone(units + lineStart, i - lineStart, plain, wrap)) {
+        if (lineStart == 0 || standsAlone(units + lineStart, i - lineStart, plain, wrap)) {
             if (lines > 0)
                 endParagraph(lineStart - 1);
             lines = 1;

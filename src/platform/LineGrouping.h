@@ -42,9 +42,9 @@ bool mayRunRightToLeft(const char16_t *units, qsizetype length);
 
 // Turns the text's '\n's into paragraph and line separators, in place, at most
 // linesPerParagraph lines to a paragraph, and gives the number of lines of each paragraph.
-// A line that may run right to left, a long line and one that may wrap stand alone. The last
-// line break always ends a paragraph, so a text that ends in a line break ends in an empty
-// paragraph.
+// The first line, a line that may run right to left, a long line and one that may wrap stand
+// alone. The last line break always ends a paragraph, so a text that ends in a line break ends
+// in an empty paragraph.
 std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEstimate &wrap);
 
 } // namespace platform

@@ -159,6 +159,17 @@ private:
 
 } // namespace
 
+qreal rowTopAsLine(const QTextBlock &block, int row)
+{
+    const QTextLayout *layout = block.layout();
+    const QTextLine line = layout->lineAt(row);
+    if (row + 1 >= layout->lineCount())
+        return line.y();
+    const int next = layout->lineAt(row + 1).textStart();
+    const bool beforeLine = block.document()->characterAt(block.position() + next - 1) == QChar(lineSeparator);
+    return beforeLine ? line.y() - (line.height() - line.naturalTextRect().height()) : line.y();
+}
+
 QPlainTextDocumentLayout *newLineSpacedLayout(QTextDocument *document)
 {
     return new LineSpacedLayout(document);
