@@ -3,6 +3,7 @@
 #include "FrameFixture.h"
 #include "WindowInput.h"
 #include "platform/FileTextEdit.h"
+#include "platform/LineSpacedLayout.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -587,7 +588,8 @@ private Q_SLOTS:
     // apart from the lines around it, and the file's character stays what it is.
     void aLineTypedRightToLeftBesideAFilesOwnSeparatorKeepsIt()
     {
-        const QByteArray bytes = "[s]\r\na=1\xE2\x80\xA8" "b=2\r\nlast=1\r\n";
+        const QByteArray bytes = "[s]\r\na=1\xE2\x80\xA8"
+                                 "b=2\r\nlast=1\r\n";
         TEditForm *doc = m_f->open(m_f->file(QStringLiteral("own.ini"), bytes));
         QVERIFY(doc);
         QWidget *editor = doc->RE1;
@@ -602,7 +604,8 @@ private Q_SLOTS:
         QVERIFY(m_f->prompts().errors().isEmpty());
         QFile saved(doc->DocumentName());
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("[s]\r\na=1\xD7\xA9\xE2\x80\xA8" "b=2\r\nlast=1\r\n"));
+        QCOMPARE(saved.readAll(), QByteArray("[s]\r\na=1\xD7\xA9\xE2\x80\xA8"
+                                             "b=2\r\nlast=1\r\n"));
     }
 
     void aLineTypedRightToLeftTakesItsOwnDirection()
@@ -776,6 +779,57 @@ private Q_SLOTS:
         }
         QCOMPARE(ours.shownText(), plain.toPlainText());
         QVERIFY(sameRows());
+    }
+
+    // Once a long line is shown, the caret's blinking, moves over it and typing elsewhere lay
+    // out no more than the paragraphs they change: the line is measured once.
+    void aBlinkOrACaretMoveLaysOutNoText()
+    {
+        const QString line = QStringLiteral("data=") + QString(1 << 20, QLatin1Char('x'));
+        platform::FileTextEdit ours; // alone: Qt's own editor takes minutes over such a line
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        ours.setFont(font);
+        ours.resize(360, 260);
+        ours.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ours));
+        ours.setFileText(QStringLiteral("[s]\n") + line + QStringLiteral("\nk=v\nlast=1\n"));
+        ours.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&ours));
+        ours.setFocus();
+        QTRY_VERIFY(ours.hasFocus());
+        QWindow *window = ours.windowHandle();
+        QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Right);
+        QCoreApplication::processEvents();
+        const qint64 shown = platform::charactersLaidOut(ours.document());
+        QVERIFY(shown > line.size()); // laid out once, to be shown
+
+        QTest::qWait(3 * QApplication::cursorFlashTime() / 2); // the caret blinks three times
+        QCOMPARE(platform::charactersLaidOut(ours.document()), shown);
+        for (const auto &[key, modifiers] :
+             std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{{Qt::Key_Right, Qt::NoModifier},
+                                                                              {Qt::Key_Left, Qt::NoModifier},
+                                                                              {Qt::Key_End, Qt::NoModifier},
+                                                                              {Qt::Key_Down, Qt::NoModifier},
+                                                                              {Qt::Key_PageDown, Qt::NoModifier},
+                                                                              {Qt::Key_PageUp, Qt::ShiftModifier},
+                                                                              {Qt::Key_End, Qt::ControlModifier},
+                                                                              {Qt::Key_Home, Qt::ControlModifier},
+                                                                              {Qt::Key_Right, Qt::ControlModifier}}) {
+            QTest::keyClick(window, key, modifiers);
+            QCoreApplication::processEvents();
+            QCOMPARE(platform::charactersLaidOut(ours.document()), shown);
+        }
+        // Typed into the last line, that line alone is laid out again.
+        QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Up);
+        QTest::keyClick(window, Qt::Key_End);
+        QTest::keyClick(window, '2');
+        QCoreApplication::processEvents();
+        QCOMPARE(ours.shownText(), QStringLiteral("[s]\n") + line + QStringLiteral("\nk=v\nlast=12\n"));
+        QVERIFY2(platform::charactersLaidOut(ours.document()) - shown < 100,
+                 qPrintable(QString::number(platform::charactersLaidOut(ours.document()) - shown)));
     }
 
     void aScreenReaderReadsTheTextAsInAPlainEditor()

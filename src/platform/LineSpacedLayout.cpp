@@ -31,10 +31,16 @@ class LineSpacedLayout final : public QPlainTextDocumentLayout
 public:
     explicit LineSpacedLayout(QTextDocument *document) : QPlainTextDocumentLayout(document) {}
 
+    // How many characters the paragraphs laid out so far held, for a test of how much text a
+    // step lays out.
+    qint64 charactersLaidOut() const { return m_laidOut; }
+
     QRectF blockBoundingRect(const QTextBlock &block) const override
     {
         if (block.isValid() && block.length() > longParagraph && block.layout()->lineCount() == 0)
             const_cast<LineSpacedLayout *>(this)->layOutLongParagraph(block);
+        else if (block.isValid() && block.layout()->lineCount() == 0)
+            m_laidOut += block.length(); // the editor's own layout lays it out now
         const QRectF bounds = QPlainTextDocumentLayout::blockBoundingRect(block);
         // Only a paragraph of several lines (its count is kept with it), freshly laid out.
         if (block.userState() <= 1 || !placeAsLines(block))
@@ -55,6 +61,10 @@ protected:
             Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
             return;
         }
+        // Within one paragraph, the editor's own layout lays that paragraph out again at once.
+        if (doc->blockCount() == m_blockCount && block.isValid() &&
+            doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1)) == block)
+            m_laidOut += block.length();
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
         m_blockCount = doc->blockCount();
     }
@@ -84,6 +94,7 @@ private:
     {
         QTextDocument *doc = document();
         QTextLayout *layout = block.layout();
+        m_laidOut += block.length();
         QTextOption option = doc->defaultTextOption();
         if (option.wrapMode() != QTextOption::NoWrap && hasLongRunWithoutSpace(block.text()))
             option.setWrapMode(QTextOption::WrapAnywhere);
@@ -109,6 +120,7 @@ private:
     }
 
     int m_blockCount = 1;
+    mutable qint64 m_laidOut = 0;
 
     // The row after a row within one line, as the editor lays out a paragraph's rows.
     static qreal rowAdvance(const QTextLine &row)
@@ -158,6 +170,12 @@ private:
 };
 
 } // namespace
+
+qint64 charactersLaidOut(const QTextDocument *document)
+{
+    const auto *layout = dynamic_cast<const LineSpacedLayout *>(document->documentLayout());
+    return layout ? layout->charactersLaidOut() : -1;
+}
 
 qreal rowTopAsLine(const QTextBlock &block, int row)
 {
