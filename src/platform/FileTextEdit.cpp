@@ -984,6 +984,87 @@ bool FileTextEdit::extendGesture(int position, QPointF mouse)
 // which in a paragraph of several lines reach into the lines around. The editor therefore
 // makes these gestures itself, with words and lines as an editor with a paragraph a line
 // has them; a single click and its drag, which go by characters, stay the editor's own.
+bool FileTextEdit::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPointF at = asLinesWould(mouse->position());
+        if (at == mouse->position())
+            break;
+        QMouseEvent moved(mouse->type(), at, mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                          mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+        moved.setTimestamp(mouse->timestamp());
+        const bool handled = QPlainTextEdit::viewportEvent(&moved);
+        event->setAccepted(moved.isAccepted());
+        return handled;
+    }
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QPointF at = asLinesWould(drop->position());
+        if (at == drop->position())
+            break;
+        std::unique_ptr<QDropEvent> moved;
+        if (event->type() == QEvent::DragMove)
+            moved = std::make_unique<QDragMoveEvent>(at.toPoint(), drop->possibleActions(), drop->mimeData(),
+                                                     drop->buttons(), drop->modifiers());
+        else
+            moved = std::make_unique<QDropEvent>(at, drop->possibleActions(), drop->mimeData(), drop->buttons(),
+                                                 drop->modifiers());
+        moved->setDropAction(drop->dropAction());
+        const bool handled = QPlainTextEdit::viewportEvent(moved.get());
+        drop->setDropAction(moved->dropAction());
+        drop->setAccepted(moved->isAccepted());
+        return handled;
+    }
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+// Where the mouse points for the editor as it would in an editor with a paragraph for each
+// line. A row before the start of a line stands lower by the rounding of its height, so that
+// its text ends where the next line starts (see LineSpacedLayout); the editor finds the row
+// under the mouse by the rows' text, which would then take a point above the row's text for
+// the line before, and the band below a line's text, which would be the end of that line, for
+// a point in its text.
+QPointF FileTextEdit::asLinesWould(QPointF at) const
+{
+    const QPointF offset = contentOffset();
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid() || at.y() < 0 || at.y() >= viewport()->height())
+        return at;
+    QRectF bounds = blockBoundingGeometry(block).translated(offset);
+    while (bounds.bottom() <= at.y()) {
+        block = block.next();
+        if (!block.isValid())
+            return at;
+        bounds = blockBoundingGeometry(block).translated(offset);
+    }
+    if (at.y() < bounds.top())
+        return at;
+    const QTextLayout *rows = block.layout();
+    const qreal y = at.y() - bounds.top();
+    for (int i = 0; i < rows->lineCount(); ++i) {
+        const QTextLine row = rows->lineAt(i);
+        const qreal lineTop = rowTopAsLine(block, i);
+        if (lineTop == row.y())
+            continue;
+        const qreal text = row.naturalTextRect().height();
+        const qreal within = bounds.top() + row.y() + text / 2;
+        if (y >= lineTop && y < row.y())
+            return QPointF(at.x(), within);
+        if (y >= lineTop + text && y < row.y() + text) // past the row's text, to its end
+            return QPointF(std::max(at.x(), offset.x() + row.x() + row.naturalTextWidth() + 1), within);
+    }
+    return at;
+}
+
 void FileTextEdit::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();

@@ -82,6 +82,7 @@ public:
     QString printableText() const { return shownText(); }
 
 protected:
+    bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -108,6 +109,7 @@ private:
 
     static LineSpan lineAround(const QTextCursor &cursor);
     bool wordKeyPressed(QKeyEvent *event);
+    QPointF asLinesWould(QPointF at) const;
     bool pageKeyPressed(QKeyEvent *event);
     void turnPage(QTextCursor::MoveOperation direction, QTextCursor::MoveMode mode);
 
