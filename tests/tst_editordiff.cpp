@@ -13,6 +13,8 @@
 //                                     the same thing still differs, and printed as a script
 //   QUENVAR_TEST_LINES_PER_PARAGRAPH  the paragraph size of our editor (default 32)
 //   QUENVAR_DIFF_FONT=family:pixels  the font of both editors (default Arial at 12 pixels)
+//   QUENVAR_DIFF_SCRIPT=steps         theReducedCasesActAlike runs these steps alone, on the
+//   QUENVAR_DIFF_FIXTURE=n            fixture text n of fixtures() (default 0)
 // e.g. QUENVAR_DIFF_SEEDS=100:20 QUENVAR_DIFF_SHRINK=1 ./tst_editordiff randomInputActsAlike
 // A failure names the seed, the step, its action and both values, and prints the steps that
 // led there in the script language of theReducedCasesActAlike_data(), ready to be a row; when
@@ -1174,6 +1176,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("script");
+        if (qEnvironmentVariableIsSet("QUENVAR_DIFF_SCRIPT")) {
+            const std::size_t fixture = std::size_t(qEnvironmentVariableIntValue("QUENVAR_DIFF_FIXTURE"));
+            QTest::newRow("by hand") << fixtures().at(std::min(fixture, fixtures().size() - 1)).text
+                                     << qEnvironmentVariable("QUENVAR_DIFF_SCRIPT");
+            return;
+        }
         const QString forty = iniText(40, false);
         const QString hundred = iniText(100, false);
         const QString hundredWithBreak = iniText(100, true);
