@@ -392,6 +392,28 @@ private Q_SLOTS:
         }
     }
 
+    // A page selected with Shift is the window system's selection, as a selection made with
+    // Shift and the arrows is in Qt's editor.
+    void aPageSelectedWithShiftIsTheWindowSystemsSelection()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("this platform's clipboard has no X selection; this runs on an X server");
+        TEditForm *doc = openLines(100);
+        QVERIFY(doc);
+        doc->RE1->setFocus();
+        clipboard->setText(QStringLiteral("the user's own"), QClipboard::Selection);
+        caretToLine(doc->RE1, 31);
+        input::key(doc->RE1, Qt::Key_PageDown, Qt::ShiftModifier);
+        input::key(doc->RE1, Qt::Key_PageDown, Qt::ShiftModifier);
+        const QTextCursor selection = doc->RE1->textCursor();
+        QVERIFY(selection.hasSelection());
+        QVERIFY(clipboard->ownsSelection());
+        const QString text = linesText(100);
+        QCOMPARE(clipboard->text(QClipboard::Selection),
+                 text.mid(selection.selectionStart(), selection.selectionEnd() - selection.selectionStart()));
+    }
+
     void pastingFromAnEmptyClipboardChangesNothing()
     {
         TEditForm *doc = openLines(40);
