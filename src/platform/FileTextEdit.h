@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <functional>
@@ -16,7 +17,6 @@
 #include <vector>
 
 class QMimeData;
-#include <QTextBlock>
 
 namespace platform {
 
