@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -63,6 +64,13 @@ inline std::vector<IniCase> standardCases()
         {QStringLiteral("50mb-98116.ini"), 50000000, 98116}, {QStringLiteral("8mb-100000.ini"), 8000000, 100000},
         {QStringLiteral("8mb-2000.ini"), 8000000, 2000},
     };
+}
+
+// Writes makeIni(bytes, sections) to path; false when it cannot.
+inline bool writeIni(const QString &path, std::int64_t bytes, int sections)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(makeIni(bytes, sections)) >= 0;
 }
 
 } // namespace bench

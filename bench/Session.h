@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMap>
 #include <QObject>
 #include <QProcess>
@@ -90,6 +91,27 @@ inline Sample runChild(const QString &self, const QString &path)
         std::fprintf(stderr, "measurement of %s failed (%d): %s\n", qPrintable(path), p.exitCode(),
                      p.readAllStandardError().constData());
     return sample;
+}
+
+// A benchmark's arguments: a number is how many runs, anything else a file, made absolute.
+struct Arguments
+{
+    int runs;
+    QStringList files;
+};
+
+inline Arguments runsAndFiles(int argc, char **argv, int runs)
+{
+    Arguments given{runs, {}};
+    for (int i = 1; i < argc; ++i) {
+        bool number = false;
+        const int n = QByteArray(argv[i]).toInt(&number);
+        if (number)
+            given.runs = n;
+        else
+            given.files << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
+    }
+    return given;
 }
 
 } // namespace bench

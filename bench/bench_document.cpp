@@ -138,22 +138,14 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    int runs = 5;
-    QStringList files;
-    for (int i = 1; i < argc; ++i) {
-        bool number = false;
-        const int n = QByteArray(argv[i]).toInt(&number);
-        if (number)
-            runs = n;
-        else
-            files << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
-    }
+    const bench::Arguments given = bench::runsAndFiles(argc, argv, 5);
+    const int runs = given.runs;
+    QStringList files = given.files;
     QTemporaryDir generated;
     if (files.isEmpty()) {
         for (const bench::IniCase &c : bench::standardCases()) {
             const QString path = QDir(generated.path()).filePath(c.name);
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(bench::makeIni(c.bytes, c.sections)) < 0)
+            if (!bench::writeIni(path, c.bytes, c.sections))
                 return 1;
             files << path;
         }

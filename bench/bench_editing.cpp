@@ -204,21 +204,13 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    int runs = 5;
-    QString path;
-    for (int i = 1; i < argc; ++i) {
-        bool number = false;
-        const int n = QByteArray(argv[i]).toInt(&number);
-        if (number)
-            runs = n;
-        else
-            path = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
-    }
+    const bench::Arguments given = bench::runsAndFiles(argc, argv, 5);
+    const int runs = given.runs;
+    QString path = given.files.value(given.files.size() - 1);
     QTemporaryDir generated;
     if (path.isEmpty()) {
         path = QDir(generated.path()).filePath(QStringLiteral("50mb-98116.ini"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bench::makeIni(50000000, 98116)) < 0)
+        if (!bench::writeIni(path, 50000000, 98116))
             return 1;
     }
 

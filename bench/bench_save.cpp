@@ -57,8 +57,7 @@ int main(int argc, char **argv)
         path = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
     } else {
         path = generated.filePath(QStringLiteral("50mb-98116.ini"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bench::makeIni(50000000, 98116)) < 0)
+        if (!bench::writeIni(path, 50000000, 98116))
             return 1;
     }
 

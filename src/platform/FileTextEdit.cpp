@@ -662,9 +662,10 @@ void addLinesOf(const QTextBlock &block, qreal top, const QAbstractTextDocumentL
     const QTextLayout *rows = block.layout();
     const qreal height = layout.blockBoundingRect(block).height();
     const std::size_t first = lines.size();
+    // A paragraph of one line is that line, however many rows it wraps to.
+    const bool oneLine = block.userState() <= 1;
     for (int i = 0; i < rows->lineCount(); ++i) {
-        const int start = rows->lineAt(i).textStart();
-        if (i == 0 || block.document()->characterAt(block.position() + start - 1) == QChar(lineSeparator)) {
+        if (i == 0 || (!oneLine && rowStartsLine(block, i))) {
             const qreal inBlock = rowTopAsLine(block, i);
             lines.push_back(LineBox{block, i, 0, top + inBlock, 0, inBlock});
         }
@@ -980,10 +981,6 @@ bool FileTextEdit::extendGesture(int position, QPointF mouse)
     return m_wordUnit.hasSelection() && extendByWords(position, mouse);
 }
 
-// The editor's own double and triple clicks select words and paragraphs, and extend by them,
-// which in a paragraph of several lines reach into the lines around. The editor therefore
-// makes these gestures itself, with words and lines as an editor with a paragraph a line
-// has them; a single click and its drag, which go by characters, stay the editor's own.
 bool FileTextEdit::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
@@ -1044,11 +1041,13 @@ QPointF FileTextEdit::asLinesWould(QPointF at) const
         block = block.next();
         if (!block.isValid())
             return at;
-        bounds = blockBoundingGeometry(block).translated(offset);
+        bounds.translate(0, bounds.height());
+        bounds.setHeight(blockBoundingRect(block).height());
     }
-    if (at.y() < bounds.top())
-        return at;
+    // Only a paragraph of several lines has rows that stand lower, and only where rows round.
     const QTextLayout *rows = block.layout();
+    if (at.y() < bounds.top() || block.userState() <= 1 || rows->lineCount() == 0 || rowRounding(rows->lineAt(0)) == 0)
+        return at;
     const qreal y = at.y() - bounds.top();
     for (int i = 0; i < rows->lineCount(); ++i) {
         const QTextLine row = rows->lineAt(i);
@@ -1065,6 +1064,10 @@ QPointF FileTextEdit::asLinesWould(QPointF at) const
     return at;
 }
 
+// The editor's own double and triple clicks select words and paragraphs, and extend by them,
+// which in a paragraph of several lines reach into the lines around. The editor therefore
+// makes these gestures itself, with words and lines as an editor with a paragraph a line
+// has them; a single click and its drag, which go by characters, stay the editor's own.
 void FileTextEdit::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();

@@ -127,7 +127,6 @@ private:
     {
         return row.height() + (row.leading() < 0 ? std::ceil(row.leading()) : 0);
     }
-    static qreal rounding(const QTextLine &row) { return row.height() - row.naturalTextRect().height(); }
 
     static bool placeAsLines(const QTextBlock &block)
     {
@@ -136,7 +135,7 @@ private:
         if (rows <= 1)
             return false;
         const QTextLine first = layout->lineAt(0);
-        if (rounding(first) == 0 && first.leading() >= 0)
+        if (rowRounding(first) == 0 && first.leading() >= 0)
             return false; // whole-pixel rows: where the editor put them
         if (first.y() != 0)
             return false; // placed already
@@ -145,21 +144,18 @@ private:
             if (layout->lineAt(i).y() != previous.y() + rowAdvance(previous))
                 return false; // placed already
         }
-        const QString text = block.text();
-        const auto startsLine = [&](const QTextLine &row) {
-            const int start = row.textStart();
-            return start > 0 && text.at(start - 1) == QChar(lineSeparator);
-        };
         qreal top = 0; // where the row stands as part of a paragraph a line
         bool moved = false;
+        bool startsLine = false;
         for (int i = 0; i < rows; ++i) {
             QTextLine row = layout->lineAt(i);
             if (i > 0) {
                 const QTextLine previous = layout->lineAt(i - 1);
-                top += startsLine(row) ? previous.height() : rowAdvance(previous);
+                top += startsLine ? previous.height() : rowAdvance(previous);
             }
-            const bool beforeLine = i + 1 < rows && startsLine(layout->lineAt(i + 1));
-            const qreal y = top + (beforeLine ? rounding(row) : 0);
+            const bool beforeLine = i + 1 < rows && rowStartsLine(block, i + 1);
+            startsLine = beforeLine; // for the next row
+            const qreal y = top + (beforeLine ? rowRounding(row) : 0);
             if (row.y() != y) {
                 row.setPosition(QPointF(row.x(), y));
                 moved = true;
@@ -177,15 +173,23 @@ qint64 charactersLaidOut(const QTextDocument *document)
     return layout ? layout->charactersLaidOut() : -1;
 }
 
+qreal rowRounding(const QTextLine &row)
+{
+    return row.height() - row.naturalTextRect().height();
+}
+
+bool rowStartsLine(const QTextBlock &block, int row)
+{
+    const int start = block.layout()->lineAt(row).textStart();
+    return start > 0 && block.document()->characterAt(block.position() + start - 1) == QChar(lineSeparator);
+}
+
 qreal rowTopAsLine(const QTextBlock &block, int row)
 {
     const QTextLayout *layout = block.layout();
     const QTextLine line = layout->lineAt(row);
-    if (row + 1 >= layout->lineCount())
-        return line.y();
-    const int next = layout->lineAt(row + 1).textStart();
-    const bool beforeLine = block.document()->characterAt(block.position() + next - 1) == QChar(lineSeparator);
-    return beforeLine ? line.y() - (line.height() - line.naturalTextRect().height()) : line.y();
+    const bool beforeLine = row + 1 < layout->lineCount() && rowStartsLine(block, row + 1);
+    return beforeLine ? line.y() - rowRounding(line) : line.y();
 }
 
 QPlainTextDocumentLayout *newLineSpacedLayout(QTextDocument *document)

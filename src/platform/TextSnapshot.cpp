@@ -31,8 +31,10 @@ inline char16_t brokenLine(char16_t c)
 }
 
 // Copies units with their line breaks as '\n' and gives every bit any of them has: more
-// than Latin-1's when one is beyond it.
-char16_t copyBroken(const char16_t *__restrict from, char16_t *__restrict to, qsizetype length)
+// than Latin-1's when one is beyond it. Into one byte a character (char) only where every one
+// is Latin-1.
+template <typename Unit>
+char16_t copyBroken(const char16_t *__restrict from, Unit *__restrict to, qsizetype length)
 {
     char16_t bits = 0;
     qsizetype i = 0;
@@ -40,33 +42,13 @@ char16_t copyBroken(const char16_t *__restrict from, char16_t *__restrict to, qs
         for (qsizetype k = 0; k < run; ++k) {
             const char16_t c = brokenLine(from[i + k]);
             bits |= c;
-            to[i + k] = c;
+            to[i + k] = Unit(c);
         }
     }
     for (; i < length; ++i) {
         const char16_t c = brokenLine(from[i]);
         bits |= c;
-        to[i] = c;
-    }
-    return bits;
-}
-
-// The same into one byte a character: only where every one is Latin-1.
-char16_t narrowBroken(const char16_t *__restrict from, char *__restrict to, qsizetype length)
-{
-    char16_t bits = 0;
-    qsizetype i = 0;
-    for (; i + run <= length; i += run) {
-        for (qsizetype k = 0; k < run; ++k) {
-            const char16_t c = brokenLine(from[i + k]);
-            bits |= c;
-            to[i + k] = char(c);
-        }
-    }
-    for (; i < length; ++i) {
-        const char16_t c = brokenLine(from[i]);
-        bits |= c;
-        to[i] = char(c);
+        to[i] = Unit(c);
     }
     return bits;
 }
@@ -129,7 +111,7 @@ TextSnapshot::TextSnapshot(const QTextDocument &document, int from, int to, std:
 {
     forEachPiece(document, from, to, [this](qsizetype at, const char16_t *units, qsizetype length) {
         if (m_text.isNull()) {
-            if (narrowBroken(units, m_latin1.data() + at, length) <= 0xFF)
+            if (copyBroken(units, m_latin1.data() + at, length) <= 0xFF)
                 return;
             widen(at); // this piece holds more than Latin-1: the whole text is kept as it is
         }
