@@ -803,11 +803,13 @@ private Q_SLOTS:
         QVERIFY(sameRows());
     }
 
-    // Once a long line is shown, the caret's blinking, moves over it and typing elsewhere lay
-    // out no more than the paragraphs they change: the line is measured once.
+    // Once a long line is shown, the caret's blinking lays out nothing, and moves over it lay out
+    // no more than the few pieces of it in view: never the line.
     void aBlinkOrACaretMoveLaysOutNoText()
     {
-        const QString line = QStringLiteral("data=") + QString(1 << 20, QLatin1Char('x'));
+        const QString line = QStringLiteral("data=") + QString(1 << 22, QLatin1Char('x'));
+        const qint64 bound = 6 * platform::FileTextEdit::defaultCharactersPerPiece();
+        QVERIFY(bound < line.size() / 4);
         platform::FileTextEdit ours; // alone: Qt's own editor takes minutes over such a line
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(12);
@@ -824,8 +826,8 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Right);
         QCoreApplication::processEvents();
-        const qint64 shown = platform::charactersLaidOut(ours.document());
-        QVERIFY(shown > line.size()); // laid out once, to be shown
+        qint64 shown = platform::charactersLaidOut(ours.document());
+        QVERIFY2(shown > 0 && shown < bound, qPrintable(QString::number(shown)));
 
         QTest::qWait(3 * QApplication::cursorFlashTime() / 2); // the caret blinks three times
         QCOMPARE(platform::charactersLaidOut(ours.document()), shown);
@@ -841,12 +843,16 @@ private Q_SLOTS:
                                                                               {Qt::Key_Right, Qt::ControlModifier}}) {
             QTest::keyClick(window, key, modifiers);
             QCoreApplication::processEvents();
-            QCOMPARE(platform::charactersLaidOut(ours.document()), shown);
+            const qint64 now = platform::charactersLaidOut(ours.document());
+            QVERIFY2(now - shown < bound, qPrintable(QString::number(now - shown)));
+            shown = now;
         }
         // Typed into the last line, that line alone is laid out again.
         QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(window, Qt::Key_Up);
         QTest::keyClick(window, Qt::Key_End);
+        QCoreApplication::processEvents();
+        shown = platform::charactersLaidOut(ours.document());
         QTest::keyClick(window, '2');
         QCoreApplication::processEvents();
         QCOMPARE(ours.shownText(), QStringLiteral("[s]\n") + line + QStringLiteral("\nk=v\nlast=12\n"));

@@ -520,7 +520,7 @@ void TEditForm::FTDFind(QObject *)
     }
     QTextCursor match(RE1->document());
     match.setPosition(pos);
-    match.setPosition(pos + int(needle.size()), QTextCursor::KeepAnchor);
+    match.setPosition(RE1->advanced(pos, int(needle.size())), QTextCursor::KeepAnchor);
     RE1->setTextCursor(match);
     RE1->ensureCursorVisible();
     // The keyboard goes back to the document: the frame becomes the active window again, over

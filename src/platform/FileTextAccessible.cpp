@@ -54,8 +54,8 @@ public:
         *startOffset = *endOffset = 0;
         const QTextCursor cursor = editor()->textCursor();
         if (selectionIndex == 0 && cursor.hasSelection()) {
-            *startOffset = cursor.selectionStart();
-            *endOffset = cursor.selectionEnd();
+            *startOffset = offsetOf(cursor.selectionStart());
+            *endOffset = offsetOf(cursor.selectionEnd());
         }
     }
     int selectionCount() const override { return editor()->textCursor().hasSelection() ? 1 : 0; }
@@ -74,47 +74,47 @@ public:
         if (selectionIndex != 0)
             return;
         QTextCursor cursor = editor()->textCursor();
-        cursor.setPosition(clamped(startOffset));
-        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
+        cursor.setPosition(positionOf(startOffset));
+        cursor.setPosition(positionOf(endOffset), QTextCursor::KeepAnchor);
         editor()->setTextCursor(cursor);
     }
-    int cursorPosition() const override { return editor()->textCursor().position(); }
+    int cursorPosition() const override { return offsetOf(editor()->textCursor().position()); }
     void setCursorPosition(int position) override
     {
         QTextCursor cursor = editor()->textCursor();
-        cursor.setPosition(clamped(position));
+        cursor.setPosition(positionOf(position));
         editor()->setTextCursor(cursor);
     }
     QString text(int startOffset, int endOffset) const override
     {
-        return editor()->shownText(clamped(startOffset), clamped(endOffset));
+        return editor()->shownText(positionOf(startOffset), positionOf(endOffset));
     }
     // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): Qt's interface
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                          int *endOffset) const override
     {
-        const auto [start, end] = editor()->boundaries(clamped(offset), boundary);
-        *startOffset = start;
-        *endOffset = end;
-        return text(start, end);
+        const auto [start, end] = editor()->boundaries(positionOf(offset), boundary);
+        *startOffset = offsetOf(start);
+        *endOffset = offsetOf(end);
+        return text(*startOffset, *endOffset);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                              int *endOffset) const override
     {
-        const int start = editor()->boundaries(clamped(offset), boundary).first;
+        const int start = offsetOf(editor()->boundaries(positionOf(offset), boundary).first);
         return textAtOffset(start - 1, boundary, startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                             int *endOffset) const override
     {
-        const int end = editor()->boundaries(clamped(offset), boundary).second;
+        const int end = offsetOf(editor()->boundaries(positionOf(offset), boundary).second);
         return textAtOffset(end, boundary, startOffset, endOffset);
     }
-    int characterCount() const override { return editor()->textLength(); }
+    int characterCount() const override { return offsetOf(editor()->textLength()); }
     QRect characterRect(int offset) const override
     {
         QTextCursor cursor(editor()->document());
-        cursor.setPosition(clamped(offset));
+        cursor.setPosition(positionOf(offset));
         QRect r = editor()->cursorRect(cursor);
         cursor.movePosition(QTextCursor::NextCharacter);
         r.setRight(std::max(r.left(), editor()->cursorRect(cursor).left()));
@@ -122,14 +122,14 @@ public:
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        return editor()->cursorForPosition(editor()->viewport()->mapFromGlobal(point)).position();
+        return offsetOf(editor()->cursorForPosition(editor()->viewport()->mapFromGlobal(point)).position());
     }
     void scrollToSubstring(int startIndex, int endIndex) override
     {
         QTextCursor cursor(editor()->document());
-        cursor.setPosition(clamped(endIndex));
+        cursor.setPosition(positionOf(endIndex));
         editor()->setTextCursor(cursor);
-        cursor.setPosition(clamped(startIndex));
+        cursor.setPosition(positionOf(startIndex));
         editor()->setTextCursor(cursor);
     }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
@@ -143,15 +143,15 @@ public:
     void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
-        QTextCursor cursor(editor()->document());
-        cursor.setPosition(clamped(startOffset));
-        cursor.setPosition(clamped(endOffset), QTextCursor::KeepAnchor);
-        cursor.insertText(text);
+        editor()->replaceText(positionOf(startOffset), positionOf(endOffset), text);
     }
 
 private:
     FileTextEdit *editor() const { return static_cast<FileTextEdit *>(widget()); }
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
+    // Offsets are the text's, the joins of a line held in pieces no part of them.
+    int positionOf(int offset) const { return editor()->editorPosition(clamped(offset)); }
+    int offsetOf(int position) const { return editor()->textPosition(position); }
 };
 
 } // namespace

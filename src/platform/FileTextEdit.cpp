@@ -5,6 +5,7 @@
 #include "platform/FileDrops.h"
 #include "platform/FileTextAccessible.h"
 #include "platform/LineGrouping.h"
+#include "platform/LinePieces.h"
 #include "platform/LineSpacedLayout.h"
 #include "platform/TextSnapshot.h"
 
@@ -55,10 +56,16 @@ char16_t standInFor(char16_t original)
 
 // A paragraph holds this many lines unless told otherwise (see LineGrouping.h).
 int s_defaultLinesPerParagraph = 32;
+// An over-long line is held in pieces of about this many characters (see LinePieces.h): Qt
+// lays out one in a few milliseconds, and a line up to twice as long stays whole.
+int s_defaultCharactersPerPiece = 1 << 16;
 
 } // namespace
 
-FileTextEdit::FileTextEdit(QWidget *parent) : QPlainTextEdit(parent), m_linesPerParagraph(s_defaultLinesPerParagraph)
+FileTextEdit::FileTextEdit(QWidget *parent)
+    : QPlainTextEdit(parent),
+      m_linesPerParagraph(s_defaultLinesPerParagraph),
+      m_charactersPerPiece(s_defaultCharactersPerPiece)
 {
     static const bool accessible = (QAccessible::installFactory(fileTextAccessible), true);
     Q_UNUSED(accessible);
@@ -111,6 +118,16 @@ int FileTextEdit::defaultLinesPerParagraph()
     return s_defaultLinesPerParagraph;
 }
 
+void FileTextEdit::setDefaultCharactersPerPiece(int characters)
+{
+    s_defaultCharactersPerPiece = std::max(2, characters);
+}
+
+int FileTextEdit::defaultCharactersPerPiece()
+{
+    return s_defaultCharactersPerPiece;
+}
+
 void FileTextEdit::setFileText(QString text)
 {
     QList<qsizetype> positions;
@@ -136,7 +153,13 @@ void FileTextEdit::setFileText(QString text)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The document's own setPlainText: the editor's would then give every character its
     // current format in a second pass over the whole text, a quarter of the time for nothing.
-    const std::vector<int> linesOfParagraph = groupLines(text, m_linesPerParagraph, WrapEstimate::of(this));
+    qsizetype longestLine = 0;
+    std::vector<int> linesOfParagraph =
+        groupLines(text, m_linesPerParagraph, WrapEstimate::of(this), &longestLine, m_charactersPerPiece);
+    std::vector<int> continuing;
+    if (longestLine > 2 * qsizetype(m_charactersPerPiece))
+        continuing = cutLongParagraphs(text, linesOfParagraph, m_charactersPerPiece);
+    m_holdsJoins = !continuing.empty();
     QTextDocument *doc = document();
     // Without a caret while the text goes in, as the editor's own setPlainText does: a caret
     // would be carried to the end, and putting it back at the start would then lay out the
@@ -144,8 +167,22 @@ void FileTextEdit::setFileText(QString text)
     setTextCursor(QTextCursor());
     m_loading = true; // the lines of each paragraph are counted as they are grouped
     doc->setPlainText(text);
-    m_loading = false;
     text = QString(); // the document holds its own copy
+    if (!continuing.empty()) {
+        // Which paragraphs continue a line is part of loading, not an edit to undo.
+        const bool undo = doc->isUndoRedoEnabled();
+        doc->setUndoRedoEnabled(false);
+        QTextCursor cursor(doc);
+        cursor.beginEditBlock();
+        for (const int number : continuing) {
+            const QTextBlock block = doc->findBlockByNumber(number);
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(continuingFormat(block.blockFormat()));
+        }
+        cursor.endEditBlock();
+        doc->setUndoRedoEnabled(undo);
+    }
+    m_loading = false;
     countLines(linesOfParagraph);
     setVerticalScrollBarPolicy(policy);
     if (!positions.isEmpty())
@@ -228,8 +265,20 @@ void FileTextEdit::paragraphsChanged(int from, int charsAdded)
         block.setUserState(lines);
         // The editor counts the paragraphs of an edit as one line each until they are laid out.
         countsChanged |= countLinesOf(block);
-        // A line that the user made run right to left goes into a paragraph of its own, as it
-        // would have when the file was read; once the edit is done, as part of it for undo.
+        // A paragraph grown over-long is cut into pieces, and a piece left empty goes. Typing
+        // grows a piece a character at a time, and each cut would end the step that an undo
+        // takes back: a piece may grow to twice as long by it.
+        const qsizetype longest = qsizetype(m_charactersPerPiece) * (charsAdded > 1 ? 2 : 4);
+        if ((lines == 1 && paragraph.size() > longest) ||
+            (m_holdsJoins && ((continuesLine(block) && (paragraph.isEmpty() || block == doc->begin())) ||
+                              (paragraph.isEmpty() && continuesLine(block.next()))))) {
+            QTextCursor at(doc);
+            at.setPosition(position);
+            m_piecesToMend.append(at);
+        }
+        // A line that the user made run right to left, or over-long, goes into a paragraph of
+        // its own, as it would have when the file was read; once the edit is done, as part of it
+        // for undo.
         if (charsAdded > 0 && lines > 1) {
             const int at = std::max(from, position);
             const qsizetype within = at - position;
@@ -237,7 +286,8 @@ void FileTextEdit::paragraphsChanged(int from, int charsAdded)
             qsizetype end = paragraph.indexOf(QChar(lineSeparator), within);
             if (end < 0)
                 end = paragraph.size();
-            if (mayRunRightToLeft(reinterpret_cast<const char16_t *>(paragraph.utf16()) + start, end - start)) {
+            if (end - start > longest ||
+                mayRunRightToLeft(reinterpret_cast<const char16_t *>(paragraph.utf16()) + start, end - start)) {
                 QTextCursor line(doc);
                 line.setPosition(at);
                 m_linesToSeparate.append(line);
@@ -258,6 +308,8 @@ void FileTextEdit::paragraphsChanged(int from, int charsAdded)
         m_separateFirstLine = true;
     if (!m_linesToSeparate.isEmpty() || m_separateFirstLine)
         QTimer::singleShot(0, this, &FileTextEdit::separateLines);
+    if (!m_piecesToMend.isEmpty())
+        QTimer::singleShot(0, this, &FileTextEdit::mendPieces);
 }
 
 void FileTextEdit::separateLines()
@@ -315,7 +367,7 @@ void FileTextEdit::separateLines()
     plain.clearProperty(standsForProperty);
     for (const int position : breaks) {
         edit.setPosition(position);
-        const QTextBlockFormat format = edit.blockFormat();
+        const QTextBlockFormat format = lineStartFormat(edit.blockFormat());
         edit.deleteChar();
         edit.insertBlock(format, plain);
     }
@@ -324,6 +376,87 @@ void FileTextEdit::separateLines()
     back.setPosition(caretAnchor);
     back.setPosition(caretPosition, QTextCursor::KeepAnchor);
     setTextCursor(back);
+}
+
+void FileTextEdit::mendPieces()
+{
+    const QList<QTextCursor> edited = std::exchange(m_piecesToMend, {});
+    QTextDocument *doc = document();
+    // What an undo or a redo puts back is left as it was (see separateLines).
+    if (doc->availableRedoSteps() > 0)
+        return;
+    std::vector<QTextBlock> blocks;
+    for (const QTextCursor &at : edited) {
+        if (!at.isNull())
+            blocks.push_back(at.block());
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const QTextBlock &a, const QTextBlock &b) { return a < b; });
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    // The caret stays where it is in the text, which the joins are no part of.
+    const QTextCursor caret = textCursor();
+    const int anchor = textPosition(caret.anchor());
+    const int position = textPosition(caret.position());
+    const qsizetype longest = 2 * qsizetype(m_charactersPerPiece);
+    QTextCursor edit(doc);
+    bool editing = false;
+    // From the last paragraph to the first, so that the positions of those before stand.
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        const QTextBlock block = *it;
+        if (!block.isValid())
+            continue;
+        const QString text = block.text();
+        if (!editing) {
+            edit.joinPreviousEditBlock();
+            editing = true;
+        }
+        if (continuesLine(block) && block == doc->begin()) {
+            edit.setPosition(block.position());
+            edit.setBlockFormat(lineStartFormat(block.blockFormat()));
+        } else if (text.isEmpty() && (continuesLine(block) || continuesLine(block.next()))) {
+            // The empty paragraph goes with the break on one side of it, the join; the
+            // paragraph left keeps the format of the one that starts there. (The document
+            // gives a paragraph joined to an empty one before it the other's format.)
+            const bool continuing = continuesLine(block);
+            const QTextBlock kept = continuing ? block.previous() : block.next();
+            const QTextBlockFormat format = continuing ? kept.blockFormat() : lineStartFormat(kept.blockFormat());
+            edit.setPosition(continuing ? block.position() - 1 : block.position());
+            edit.deleteChar();
+            edit.setBlockFormat(format);
+            continue;
+        }
+        if (text.size() <= longest || block.userState() > 1)
+            continue;
+        std::vector<qsizetype> ends;
+        const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+        for (qsizetype at = 0; text.size() - at > longest;) {
+            at += pieceEnd(units + at, text.size() - at, m_charactersPerPiece);
+            ends.push_back(at);
+        }
+        const QTextBlockFormat continuing = continuingFormat(block.blockFormat());
+        for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+            edit.setPosition(block.position() + int(*end));
+            QTextCharFormat plain = edit.charFormat();
+            plain.clearProperty(standsForProperty);
+            edit.insertBlock(continuing, plain);
+        }
+        m_holdsJoins = true;
+    }
+    if (!editing)
+        return;
+    edit.endEditBlock();
+    QTextCursor back = textCursor();
+    back.setPosition(editorPosition(anchor));
+    back.setPosition(editorPosition(position), QTextCursor::KeepAnchor);
+    setTextCursor(back);
+}
+
+const Joins &FileTextEdit::joins() const
+{
+    if (m_joinsRevision != m_revision) {
+        m_joins.update(*document(), m_holdsJoins);
+        m_joinsRevision = m_revision;
+    }
+    return m_joins;
 }
 
 void FileTextEdit::restoreLineCounts()
@@ -412,7 +545,7 @@ void FileTextEdit::fileTextInPieces(const std::function<bool(QStringView)> &take
             piece += block.text();
             separatorsToLineBreaks(reinterpret_cast<char16_t *>(piece.data()) + start, piece.size() - start);
         }
-        if (next.isValid())
+        if (next.isValid() && !continuesLine(next))
             piece += QLatin1Char('\n');
         if (piece.size() >= pieceLength || !next.isValid()) {
             if (!take(piece))
@@ -433,6 +566,7 @@ QString FileTextEdit::lineBrokenText(StandInsAs standIns, int from, int to) cons
     const std::pair<int, int> range = clampedRange(from, to);
     QString text = documentText(range.first, range.second);
     breakLines(text, standInsWithin(range.first, range.second, standIns));
+    joins().remove(text, range.first, range.second);
     return text;
 }
 
@@ -498,7 +632,8 @@ std::shared_ptr<const TextSnapshot> FileTextEdit::snapshot(int from, int to) con
             return kept;
     }
     auto made = std::make_shared<const TextSnapshot>(*document(), range.first, range.second,
-                                                     standInsWithin(range.first, range.second, Originals));
+                                                     standInsWithin(range.first, range.second, Originals),
+                                                     joins().within(range.first, range.second));
     taken = {made, m_revision, range.first, range.second};
     return made;
 }
@@ -526,6 +661,13 @@ int FileTextEdit::find(const QString &needle, int start, int length) const
     // same there, without a second pass over a big text.
     if (needle.contains(QChar(paragraphSeparator)))
         return -1; // the shown text holds none
+    if (!joins().isEmpty()) {
+        // The text without its joins, where a match may run across one.
+        const int from = textPosition(start);
+        const int to = textPosition(start + length);
+        const auto pos = shownText().indexOf(needle, from, Qt::CaseInsensitive);
+        return pos >= 0 && pos + needle.size() <= to ? editorPosition(int(pos)) : -1;
+    }
     const QString text = needle.contains(QLatin1Char('\n')) || needle.contains(QChar(lineSeparator))
                              ? shownText()
                              : document()->toRawText();
@@ -561,10 +703,37 @@ std::optional<WordKey> wordKeyOf(const QKeyEvent *event)
 
 } // namespace
 
-FileTextEdit::LineSpan FileTextEdit::lineAround(const QTextCursor &cursor)
+// One line of the document alone in a paragraph of its own, for Qt's word logic, which takes
+// a line separator for a space, to see it as it would in an editor with a paragraph a line:
+// the part [start, end) of it, without the joins of a line held in pieces.
+class LineAlone final
+{
+public:
+    LineAlone(const FileTextEdit &editor, int start, int end) : m_editor(editor), m_start(editor.textPosition(start))
+    {
+        m_document.setPlainText(editor.shownText(start, end));
+    }
+
+    // A cursor in the line at a position of the editor's document.
+    QTextCursor at(int position)
+    {
+        QTextCursor cursor(&m_document);
+        cursor.setPosition(std::clamp(m_editor.textPosition(position) - m_start, 0, m_document.characterCount() - 1));
+        return cursor;
+    }
+    int inDocument(int position) const { return m_editor.editorPosition(position + m_start); }
+    bool isEmpty() const { return m_document.characterCount() <= 1; }
+
+private:
+    const FileTextEdit &m_editor;
+    int m_start;
+    QTextDocument m_document;
+};
+
+FileTextEdit::LineSpan FileTextEdit::lineAround(const QTextCursor &cursor) const
 {
     // The line's ends within its paragraph: the line separators before and after it, or the
-    // paragraph's own ends.
+    // paragraph's own ends; a line held in pieces runs on over its joins.
     const QTextBlock block = cursor.block();
     const QString paragraph = block.text();
     const int at = cursor.positionInBlock();
@@ -572,7 +741,20 @@ FileTextEdit::LineSpan FileTextEdit::lineAround(const QTextCursor &cursor)
     qsizetype end = paragraph.indexOf(QChar(lineSeparator), at);
     if (end < 0)
         end = paragraph.size();
-    return {block.position() + int(start), block.position() + int(end)};
+    LineSpan line{block.position() + int(start), block.position() + int(end)};
+    if (!m_holdsJoins)
+        return line;
+    for (QTextBlock piece = block; line.start == piece.position() && continuesLine(piece);) {
+        piece = piece.previous();
+        line.start = piece.position() + int(piece.text().lastIndexOf(QChar(lineSeparator)) + 1);
+    }
+    for (QTextBlock piece = block; line.end == piece.position() + piece.length() - 1 && continuesLine(piece.next());) {
+        piece = piece.next();
+        const QString text = piece.text();
+        const qsizetype lineEnd = text.indexOf(QChar(lineSeparator));
+        line.end = piece.position() + int(lineEnd < 0 ? text.size() : lineEnd);
+    }
+    return line;
 }
 
 bool FileTextEdit::wordKeyPressed(QKeyEvent *event)
@@ -587,15 +769,26 @@ bool FileTextEdit::wordKeyPressed(QKeyEvent *event)
     // line break only from the line's end (or start), one position, as from a paragraph's.
     const int position = cursor.position();
     const LineSpan line = lineAround(cursor);
+    const QTextBlock block = cursor.block();
     QTextCursor probe = cursor;
     probe.movePosition(key->forward ? QTextCursor::NextWord : QTextCursor::PreviousWord,
                        key->action == WordKey::Move ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
     int target = probe.position();
+    const bool inPieces = line.start < block.position() || line.end > block.position() + block.length() - 1;
+    if (inPieces) {
+        // A line held in pieces: its words run on over the joins.
+        target = inLineAround(position, [&](LineAlone &alone) -> std::optional<std::pair<int, int>> {
+                     QTextCursor moved = alone.at(position);
+                     moved.movePosition(key->forward ? QTextCursor::NextWord : QTextCursor::PreviousWord);
+                     const int reached = alone.inDocument(moved.position());
+                     return std::pair{reached, reached};
+                 })->first;
+    }
     if (key->forward)
         target = position == line.end ? std::min(position + 1, textLength()) : std::min(target, line.end);
     else
         target = position == line.start ? std::max(position - 1, 0) : std::max(target, line.start);
-    if (target == probe.position())
+    if (!inPieces && target == probe.position())
         return false; // the editor's own move does the same
     cursor.setPosition(target, key->action == WordKey::Move ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
     if (key->action == WordKey::Delete)
@@ -607,18 +800,56 @@ bool FileTextEdit::wordKeyPressed(QKeyEvent *event)
 
 void FileTextEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (wordKeyPressed(event) || pageKeyPressed(event))
+    if (wordKeyPressed(event) || pageKeyPressed(event) || joinKeyPressed(event))
         return;
-    if (!isReadOnly() && event->matches(QKeySequence::InsertLineSeparator)) {
-        // A line break that the user types with Shift is a line break like any other: the
-        // document gets a paragraph break, not the U+2028 that the editor would insert.
+    // A line break that the user types with Shift is a line break like any other: the
+    // document gets a paragraph break, not the U+2028 that the editor would insert. And one
+    // typed within a piece of a line breaks the line there: the paragraph after it starts one.
+    const bool lineBreak =
+        event->matches(QKeySequence::InsertLineSeparator) ||
+        (m_holdsJoins && event->matches(QKeySequence::InsertParagraphSeparator) && continuesLine(textCursor().block()));
+    if (!isReadOnly() && lineBreak) {
         QTextCursor cursor = textCursor();
-        cursor.insertBlock();
+        cursor.insertBlock(lineStartFormat(cursor.blockFormat()));
         setTextCursor(cursor);
         ensureCursorVisible();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool FileTextEdit::joinKeyPressed(QKeyEvent *event)
+{
+    if (!m_holdsJoins || joins().isEmpty())
+        return false;
+    // Both sides of a join are one place in the text: a character key goes on past it, and
+    // Backspace or Delete takes the character beyond it.
+    QTextCursor cursor = textCursor();
+    const QTextBlock block = cursor.block();
+    const bool atPieceStart = cursor.positionInBlock() == 0 && continuesLine(block);
+    const bool atPieceEnd = cursor.positionInBlock() == block.length() - 1 && continuesLine(block.next());
+    if (!cursor.hasSelection() && !isReadOnly() && (atPieceStart || atPieceEnd) &&
+        (event->matches(QKeySequence::Backspace) || event->matches(QKeySequence::Delete) ||
+         (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)))) {
+        const bool forward = event->matches(QKeySequence::Delete);
+        if (forward == atPieceEnd) {
+            cursor.setPosition(forward ? block.next().position() : block.position() - 1);
+            setTextCursor(cursor);
+        }
+        QPlainTextEdit::keyPressEvent(event);
+        return true;
+    }
+    const bool characterMove =
+        event->matches(QKeySequence::MoveToNextChar) || event->matches(QKeySequence::MoveToPreviousChar) ||
+        event->matches(QKeySequence::SelectNextChar) || event->matches(QKeySequence::SelectPreviousChar);
+    if (!characterMove)
+        return false;
+    const int before = cursor.position();
+    QPlainTextEdit::keyPressEvent(event);
+    const int after = textCursor().position();
+    if (after != before && textPosition(after) == textPosition(before))
+        QPlainTextEdit::keyPressEvent(event);
+    return true;
 }
 
 bool FileTextEdit::pageKeyPressed(QKeyEvent *event)
@@ -788,28 +1019,6 @@ void FileTextEdit::turnPage(QTextCursor::MoveOperation direction, QTextCursor::M
     m_pageCaretY = caretY;
 }
 
-// One line of the document alone in a paragraph of its own, for Qt's word logic, which takes
-// a line separator for a space, to see it as it would in an editor with a paragraph a line.
-class LineAlone final
-{
-public:
-    LineAlone(int start, const QString &text) : m_start(start) { m_document.setPlainText(text); }
-
-    // A cursor in the line at a position of the editor's document.
-    QTextCursor at(int position)
-    {
-        QTextCursor cursor(&m_document);
-        cursor.setPosition(std::clamp(position - m_start, 0, m_document.characterCount() - 1));
-        return cursor;
-    }
-    int inDocument(int position) const { return position + m_start; }
-    bool isEmpty() const { return m_document.characterCount() <= 1; }
-
-private:
-    int m_start;
-    QTextDocument m_document;
-};
-
 std::pair<int, int> FileTextEdit::boundaries(int position, QAccessible::TextBoundaryType boundary) const
 {
     // As the editor's own tells a screen reader, with words, sentences and paragraphs found
@@ -833,23 +1042,27 @@ std::pair<int, int> FileTextEdit::boundaries(int position, QAccessible::TextBoun
         return {line.start, line.end};
     }
     case QAccessible::WordBoundary: {
-        const std::unique_ptr<LineAlone> line = lineAlone(cursor.position());
-        QTextCursor alone = line->at(cursor.position());
-        alone.movePosition(QTextCursor::StartOfWord);
-        const int start = line->inDocument(alone.position());
-        alone.movePosition(QTextCursor::EndOfWord);
-        return {start, line->inDocument(alone.position())};
+        const int at = cursor.position();
+        return *inLineAround(at, [at](LineAlone &line) -> std::optional<std::pair<int, int>> {
+            QTextCursor alone = line.at(at);
+            alone.movePosition(QTextCursor::StartOfWord);
+            const int start = line.inDocument(alone.position());
+            alone.movePosition(QTextCursor::EndOfWord);
+            return std::pair{start, line.inDocument(alone.position())};
+        });
     }
     case QAccessible::SentenceBoundary: {
         const LineSpan line = lineAround(cursor);
-        const int within = cursor.position() - line.start;
+        const int lineStart = textPosition(line.start);
+        const int within = textPosition(cursor.position()) - lineStart;
         QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, shownText(line.start, line.end));
         sentences.setPosition(within);
         qsizetype previous = within;
         if (!(sentences.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
             previous = sentences.toPreviousBoundary();
         const qsizetype next = sentences.toNextBoundary();
-        return {previous < 0 ? line.start : line.start + int(previous), next < 0 ? line.end : line.start + int(next)};
+        return {previous < 0 ? line.start : editorPosition(lineStart + int(previous)),
+                next < 0 ? line.end : editorPosition(lineStart + int(next))};
     }
     case QAccessible::NoBoundary:
         break;
@@ -857,29 +1070,45 @@ std::pair<int, int> FileTextEdit::boundaries(int position, QAccessible::TextBoun
     return {0, textLength()};
 }
 
-std::unique_ptr<LineAlone> FileTextEdit::lineAlone(int position) const
+std::optional<std::pair<int, int>>
+FileTextEdit::inLineAround(int position,
+                           const std::function<std::optional<std::pair<int, int>>(LineAlone &)> &find) const
 {
+    // Words are looked for in as much of a long line as holds them: what is found at the edge
+    // of the part looked at may go on beyond it. A word of millions of characters is looked
+    // for in a few million of them.
     QTextCursor cursor(document());
     cursor.setPosition(position);
-    const LineSpan span = lineAround(cursor);
-    const QTextBlock block = cursor.block();
-    return std::make_unique<LineAlone>(span.start,
-                                       block.text().mid(span.start - block.position(), span.end - span.start));
+    const LineSpan line = lineAround(cursor);
+    constexpr int widest = 1 << 21;
+    for (int reach = 4096;; reach *= 2) {
+        const int from = std::max(line.start, position - reach);
+        const int to = std::min(line.end, position + reach);
+        LineAlone alone(*this, from, to);
+        const std::optional<std::pair<int, int>> found = find(alone);
+        if (!found || reach >= widest ||
+            ((from == line.start || found->first > from) && (to == line.end || found->second < to)))
+            return found;
+    }
 }
 
 QTextCursor FileTextEdit::wordAt(int position) const
 {
     // The word under the mouse as a double click selects it in a line of its own: nothing on
     // an empty line, and nothing past a line's end after a space or a separator.
-    const std::unique_ptr<LineAlone> line = lineAlone(position);
     QTextCursor word(document());
     word.setPosition(position);
-    if (line->isEmpty())
-        return word;
-    QTextCursor alone = line->at(position);
-    alone.select(QTextCursor::WordUnderCursor);
-    word.setPosition(line->inDocument(alone.anchor()));
-    word.setPosition(line->inDocument(alone.position()), QTextCursor::KeepAnchor);
+    const auto found = inLineAround(position, [position](LineAlone &line) -> std::optional<std::pair<int, int>> {
+        if (line.isEmpty())
+            return std::nullopt;
+        QTextCursor alone = line.at(position);
+        alone.select(QTextCursor::WordUnderCursor);
+        return std::pair{line.inDocument(alone.anchor()), line.inDocument(alone.position())};
+    });
+    if (found) {
+        word.setPosition(found->first);
+        word.setPosition(found->second, QTextCursor::KeepAnchor);
+    }
     return word;
 }
 
@@ -925,14 +1154,18 @@ bool FileTextEdit::extendByWords(int position, QPointF mouse)
         return true;
     }
     // Only over a word does the selection take it in, to the end nearer the mouse.
-    const std::unique_ptr<LineAlone> line = lineAlone(position);
-    QTextCursor alone = line->at(position);
-    if (!alone.movePosition(QTextCursor::StartOfWord))
+    const auto found = inLineAround(position, [position](LineAlone &line) -> std::optional<std::pair<int, int>> {
+        QTextCursor alone = line.at(position);
+        if (!alone.movePosition(QTextCursor::StartOfWord))
+            return std::nullopt;
+        const int start = line.inDocument(alone.position());
+        if (!alone.movePosition(QTextCursor::EndOfWord))
+            return std::nullopt;
+        return std::pair{start, line.inDocument(alone.position())};
+    });
+    if (!found)
         return false;
-    const int wordStart = line->inDocument(alone.position());
-    if (!alone.movePosition(QTextCursor::EndOfWord))
-        return false;
-    const int wordEnd = line->inDocument(alone.position());
+    const auto [wordStart, wordEnd] = *found;
     QTextCursor at(document());
     at.setPosition(wordStart);
     const QRect startRect = cursorRect(at);
@@ -1338,6 +1571,9 @@ void FileTextEdit::insertWithStandIns(QTextCursor &cursor, const QString &text)
     cursor.beginEditBlock();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
+    // Each line break put in a piece of a line breaks the line: the paragraphs after start lines.
+    const QTextBlock first = cursor.block();
+    const bool inPiece = m_holdsJoins && continuesLine(first);
     qsizetype runStart = 0;
     for (qsizetype i = 0, n = text.size(); i < n; ++i) {
         const char16_t c = text.at(i).unicode();
@@ -1353,7 +1589,24 @@ void FileTextEdit::insertWithStandIns(QTextCursor &cursor, const QString &text)
     }
     if (runStart < text.size())
         cursor.insertText(runStart == 0 ? text : text.mid(runStart), plain);
+    if (inPiece && cursor.block() != first) {
+        QTextCursor line(document());
+        for (QTextBlock block = first.next(); block.isValid(); block = block.next()) {
+            line.setPosition(block.position());
+            line.setBlockFormat(lineStartFormat(block.blockFormat()));
+            if (block == cursor.block())
+                break;
+        }
+    }
     cursor.endEditBlock();
+}
+
+void FileTextEdit::replaceText(int from, int to, const QString &text)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(from, 0, textLength()));
+    cursor.setPosition(std::clamp(to, 0, textLength()), QTextCursor::KeepAnchor);
+    insertWithStandIns(cursor, text);
 }
 
 void FileTextEdit::dragEnterEvent(QDragEnterEvent *event)

@@ -1,6 +1,8 @@
 // FileTextEdit: a plain-text editor for a text file's lines, the file's text given back exactly.
 #pragma once
 
+#include "platform/LinePieces.h"
+
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
@@ -54,6 +56,10 @@ public:
     // 1 makes it Qt's own line editor.
     static void setDefaultLinesPerParagraph(int lines);
     static int defaultLinesPerParagraph();
+    // About how many characters a piece of an over-long line holds (see LinePieces.h), for
+    // editors made afterwards.
+    static void setDefaultCharactersPerPiece(int characters);
+    static int defaultCharactersPerPiece();
 
     // Replaces the whole text with a file's text ('\n' per line break), as a new document:
     // nothing to undo, not modified.
@@ -81,6 +87,16 @@ public:
     // A copy of the text for printing: a paragraph per line, without the editor's formats.
     QString printableText() const { return shownText(); }
 
+    // The positions above are the editor's, as its text cursors have them. Where an over-long
+    // line is held in pieces, a join between two is a position of the editor but none of the
+    // text: these give a position of the text, as a screen reader counts, and the other way.
+    int textPosition(int position) const { return joins().textPosition(position); }
+    int editorPosition(int textPosition) const { return joins().documentPosition(textPosition); }
+    // The position so many characters of the text on from position.
+    int advanced(int position, int characters) const { return editorPosition(textPosition(position) + characters); }
+    // Replaces [from, to) with text as typed or pasted: each line break a line break.
+    void replaceText(int from, int to, const QString &text);
+
 protected:
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -107,8 +123,9 @@ private:
         int end;
     };
 
-    static LineSpan lineAround(const QTextCursor &cursor);
+    LineSpan lineAround(const QTextCursor &cursor) const;
     bool wordKeyPressed(QKeyEvent *event);
+    bool joinKeyPressed(QKeyEvent *event);
     QPointF asLinesWould(QPointF at) const;
     bool pageKeyPressed(QKeyEvent *event);
     void turnPage(QTextCursor::MoveOperation direction, QTextCursor::MoveMode mode);
@@ -117,6 +134,8 @@ private:
     static bool countLinesOf(QTextBlock block);
     void paragraphsChanged(int from, int charsAdded);
     void separateLines();
+    void mendPieces();
+    const Joins &joins() const;
     void restoreLineCounts();
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
     QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
@@ -130,7 +149,8 @@ private:
     void insertWithStandIns(QTextCursor &cursor, const QString &text);
 
     // Words and lines, selected by a double or a triple click and extended by the mouse.
-    std::unique_ptr<LineAlone> lineAlone(int position) const;
+    std::optional<std::pair<int, int>>
+    inLineAround(int position, const std::function<std::optional<std::pair<int, int>>(LineAlone &)> &find) const;
     QTextCursor wordAt(int position) const;
     QTextCursor lineWithBreakAt(int position) const;
     void showSelection(const QTextCursor &selection, bool scroll);
@@ -143,6 +163,7 @@ private:
     void paintSelectedLineBreaks(const QRect &area);
 
     int m_linesPerParagraph;
+    int m_charactersPerPiece;
     QTextCursor m_wordUnit;        // the word a double click selected, while it holds text
     QTextCursor m_lineUnit;        // the line a triple click selected, likewise
     bool m_gesturePressed = false; // the button went down on a gesture of the editor's own
@@ -152,8 +173,12 @@ private:
     bool m_loading = false;
     QList<QTextCursor> m_linesToSeparate; // lines made to run right to left, to stand alone
     bool m_separateFirstLine = false;     // the first line is to stand alone again
-    quint64 m_revision = 0;               // counts the document's changes
-    int m_characters = 1;                 // the document's length after the last change
+    bool m_holdsJoins = false;            // an over-long line was held in pieces
+    QList<QTextCursor> m_piecesToMend;    // paragraphs edited that may be too long or empty pieces
+    mutable Joins m_joins;
+    mutable quint64 m_joinsRevision = ~quint64(0);
+    quint64 m_revision = 0; // counts the document's changes
+    int m_characters = 1;   // the document's length after the last change
     // The text last copied from the document, while a copy or a selection holds it.
     struct TakenText
     {

@@ -106,9 +106,9 @@ constexpr qsizetype charactersPerParagraph = 4096;
 constexpr qsizetype longLine = charactersPerParagraph / 4;
 
 // it: most lines are printable ASCII, which need no more than their length.
-bool standsAlone(const char16_t *units, qsizetype length, bool plain, const WrapEstimate &wrap)
+bool standsAlone(const char16_t *units, qsizetype length, bool plain, const WrapEstimate &wrap, qsizetype tooLong)
 {
-    if (length > longLine)
+    if (length > tooLong)
         return true;
     if (plain)
         return wrap.mayWrapPlain(units, length);
@@ -120,10 +120,16 @@ bool standsAlone(const char16_t *units, qsizetype length, bool plain, const Wrap
 // Turns the text's '\n's into paragraph and line separators, in place, and gives the number
 // of lines of each paragraph. The last line break always ends a paragraph, so a text that
 // ends in a line break ends, as before, in an empty paragraph.
-std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEstimate &wrap)
+std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEstimate &wrap, qsizetype *longestLine,
+                            qsizetype charactersPerPiece)
 {
+    // A line to be held in pieces stands alone too.
+    const qsizetype tooLong = std::min(longLine, 2 * charactersPerPiece);
     std::vector<int> linesOfParagraph;
     const qsizetype last = text.lastIndexOf(QLatin1Char('\n'));
+    qsizetype longest = text.size() - (last + 1);
+    if (longestLine)
+        *longestLine = longest;
     if (last < 0)
         return linesOfParagraph;
     char16_t *units = reinterpret_cast<char16_t *>(text.data());
@@ -152,7 +158,8 @@ std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEsti
             }
             plain = any < 0x80 && lowest >= 0x20;
         }
-        if (lineStart == 0 || standsAlone(units + lineStart, i - lineStart, plain, wrap)) {
+        longest = std::max(longest, i - lineStart);
+        if (lineStart == 0 || standsAlone(units + lineStart, i - lineStart, plain, wrap, tooLong)) {
             if (lines > 0)
                 endParagraph(lineStart - 1);
             lines = 1;
@@ -166,6 +173,8 @@ std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEsti
         }
         lineStart = i + 1;
     }
+    if (longestLine)
+        *longestLine = longest;
     return linesOfParagraph;
 }
 

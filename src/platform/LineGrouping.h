@@ -44,7 +44,9 @@ bool mayRunRightToLeft(const char16_t *units, qsizetype length);
 // linesPerParagraph lines to a paragraph, and gives the number of lines of each paragraph.
 // The first line, a line that may run right to left, a long line and one that may wrap stand
 // alone. The last line break always ends a paragraph, so a text that ends in a line break ends
-// in an empty paragraph.
-std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEstimate &wrap);
+// in an empty paragraph. Tells, where asked, how long the longest line is. A line longer than
+// twice charactersPerPiece, to be held in pieces (LinePieces.h), stands alone.
+std::vector<int> groupLines(QString &text, int linesPerParagraph, const WrapEstimate &wrap,
+                            qsizetype *longestLine = nullptr, qsizetype charactersPerPiece = qsizetype(1) << 30);
 
 } // namespace platform

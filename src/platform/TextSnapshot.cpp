@@ -106,7 +106,8 @@ void breakLines(QString &text, const std::vector<StandIn> &standIns)
         units[standIn.position] = standIn.character;
 }
 
-TextSnapshot::TextSnapshot(const QTextDocument &document, int from, int to, std::vector<StandIn> standIns)
+TextSnapshot::TextSnapshot(const QTextDocument &document, int from, int to, std::vector<StandIn> standIns,
+                           const std::vector<qsizetype> &leftOut)
     : m_latin1(qsizetype(to - from), Qt::Uninitialized), m_standIns(std::move(standIns))
 {
     forEachPiece(document, from, to, [this](qsizetype at, const char16_t *units, qsizetype length) {
@@ -117,6 +118,20 @@ TextSnapshot::TextSnapshot(const QTextDocument &document, int from, int to, std:
         }
         copyBroken(units, reinterpret_cast<char16_t *>(m_text.data()) + at, length);
     });
+    if (!leftOut.empty())
+        takeOut(leftOut);
+}
+
+void TextSnapshot::takeOut(const std::vector<qsizetype> &positions)
+{
+    if (m_text.isNull())
+        m_latin1.resize(leaveOut(m_latin1.data(), m_latin1.size(), positions));
+    else
+        m_text.resize(leaveOut(reinterpret_cast<char16_t *>(m_text.data()), m_text.size(), positions));
+    for (StandIn &standIn : m_standIns) {
+        const auto before = std::lower_bound(positions.begin(), positions.end(), standIn.position);
+        standIn.position -= before - positions.begin();
+    }
 }
 
 TextSnapshot::TextSnapshot(QString text) : m_text(std::move(text)) {}

@@ -28,6 +28,22 @@ struct StandIn
 // every character of a copied or saved text, so it is written for vector code: no branch.
 void separatorsToLineBreaks(char16_t *units, qsizetype size);
 
+// Moves the units down over the positions given (in order, each below size), which are left
+// out; gives how many units are left.
+template <typename Unit>
+qsizetype leaveOut(Unit *units, qsizetype size, const std::vector<qsizetype> &positions)
+{
+    if (positions.empty())
+        return size;
+    qsizetype kept = positions.front();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const qsizetype next = i + 1 < positions.size() ? positions[i + 1] : size;
+        for (qsizetype at = positions[i] + 1; at < next; ++at)
+            units[kept++] = units[at];
+    }
+    return kept;
+}
+
 // Turns the document's line breaks (paragraph and line separators) into '\n', in place, and
 // then puts each stand-in's character where it stands: a stand-in may be a line separator.
 void breakLines(QString &text, const std::vector<StandIn> &standIns);
@@ -35,11 +51,13 @@ void breakLines(QString &text, const std::vector<StandIn> &standIns);
 // The text of [from, to) of a document as it is now, line breaks as '\n' and the stand-ins'
 // characters put back. It is taken from the document paragraph by paragraph, and while every
 // character is Latin-1 (as in most files) it is kept one byte a character, half the memory of
-// the document's text, and made into a string each time it is asked for.
+// the document's text, and made into a string each time it is asked for. The positions left
+// out (counted from from, in order) are no part of the text.
 class TextSnapshot final
 {
 public:
-    TextSnapshot(const QTextDocument &document, int from, int to, std::vector<StandIn> standIns);
+    TextSnapshot(const QTextDocument &document, int from, int to, std::vector<StandIn> standIns,
+                 const std::vector<qsizetype> &leftOut = {});
     // A text made already.
     explicit TextSnapshot(QString text);
     Q_DISABLE_COPY_MOVE(TextSnapshot)
@@ -49,6 +67,7 @@ public:
 
 private:
     void widen(qsizetype length);
+    void takeOut(const std::vector<qsizetype> &positions);
 
     QByteArray m_latin1;    // the text, where it is all Latin-1
     mutable QString m_text; // or else the text

@@ -1,0 +1,337 @@
+// A line too long for one paragraph of the editor's document is held in pieces, and still reads,
+// edits, selects, finds and saves as the one line it is. Pieces are made tiny here, so that
+// short lines are held in many.
+#include "FrameFixture.h"
+#include "WindowInput.h"
+#include "platform/FileTextEdit.h"
+#include "platform/FindDialog.h"
+#include "platform/LinePieces.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QtTest>
+
+namespace {
+
+constexpr int charactersPerPiece = 8; // a line over 16 characters is held in pieces
+
+const QString &fixture()
+{
+    static const QString text =
+        QStringLiteral("[s]\nshort=1\nlong=alpha beta gamma delta epsilon zeta eta theta\nword=") +
+        QString(40, QLatin1Char('x')) + QStringLiteral("\nend=2\n");
+    return text;
+}
+
+// The program's editor and Qt's own with a paragraph a line, the same text in each, wide enough
+// that no line wraps in either.
+struct SideBySide
+{
+    platform::FileTextEdit ours;
+    QPlainTextEdit plain;
+
+    bool show(const QString &text)
+    {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(12);
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
+            editor->setFont(font);
+            editor->resize(900, 300);
+            editor->show();
+            if (!QTest::qWaitForWindowExposed(editor))
+                return false;
+        }
+        ours.setFileText(text);
+        plain.setPlainText(text);
+        return true;
+    }
+    // Where each has its caret and its anchor, in the text's positions.
+    QPoint caretOfOurs() const
+    {
+        const QTextCursor c = ours.textCursor();
+        return {ours.textPosition(c.position()), ours.textPosition(c.anchor())};
+    }
+    QPoint caretOfPlain() const { return {plain.textCursor().position(), plain.textCursor().anchor()}; }
+};
+
+// One step of a script as both editors get it through their windows.
+void step(QPlainTextEdit *editor, const QString &what)
+{
+    using K = Qt::Key;
+    static const QHash<QString, std::pair<K, Qt::KeyboardModifiers>> keys = {
+        {QStringLiteral("R"), {Qt::Key_Right, Qt::NoModifier}},
+        {QStringLiteral("L"), {Qt::Key_Left, Qt::NoModifier}},
+        {QStringLiteral("SR"), {Qt::Key_Right, Qt::ShiftModifier}},
+        {QStringLiteral("SL"), {Qt::Key_Left, Qt::ShiftModifier}},
+        {QStringLiteral("CR"), {Qt::Key_Right, Qt::ControlModifier}},
+        {QStringLiteral("CL"), {Qt::Key_Left, Qt::ControlModifier}},
+        {QStringLiteral("SCR"), {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}},
+        {QStringLiteral("SCL"), {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier}},
+        {QStringLiteral("BS"), {Qt::Key_Backspace, Qt::NoModifier}},
+        {QStringLiteral("DEL"), {Qt::Key_Delete, Qt::NoModifier}},
+        {QStringLiteral("CBS"), {Qt::Key_Backspace, Qt::ControlModifier}},
+        {QStringLiteral("CDEL"), {Qt::Key_Delete, Qt::ControlModifier}},
+        {QStringLiteral("RET"), {Qt::Key_Return, Qt::NoModifier}},
+        {QStringLiteral("SRET"), {Qt::Key_Return, Qt::ShiftModifier}},
+        {QStringLiteral("UNDO"), {Qt::Key_Z, Qt::ControlModifier}},
+        {QStringLiteral("REDO"), {Qt::Key_Y, Qt::ControlModifier}},
+        {QStringLiteral("COPY"), {Qt::Key_C, Qt::ControlModifier}},
+        {QStringLiteral("CUT"), {Qt::Key_X, Qt::ControlModifier}},
+        {QStringLiteral("PASTE"), {Qt::Key_V, Qt::ControlModifier}},
+        {QStringLiteral("ALL"), {Qt::Key_A, Qt::ControlModifier}},
+        {QStringLiteral("DOWN"), {Qt::Key_Down, Qt::NoModifier}},
+        {QStringLiteral("HOME"), {Qt::Key_Home, Qt::ControlModifier}},
+    };
+    if (what.startsWith(QLatin1String("T:"))) {
+        input::type(editor, what.mid(2));
+        return;
+    }
+    const auto key = keys.value(what);
+    QVERIFY2(key.first != 0, qPrintable(what));
+    input::key(editor, key.first, key.second);
+    QCoreApplication::processEvents(); // the pieces are mended after each edit
+}
+
+} // namespace
+
+class LinePiecesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FrameFixture> m_f;
+    int m_defaultPiece = 0;
+
+    TEditForm *openFixture()
+    {
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("long.ini"), fixture().toUtf8()));
+        if (doc)
+            doc->RE1->setFocus();
+        return doc;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_defaultPiece = platform::FileTextEdit::defaultCharactersPerPiece();
+        platform::FileTextEdit::setDefaultCharactersPerPiece(charactersPerPiece);
+        m_f = std::make_unique<FrameFixture>();
+    }
+    void cleanup()
+    {
+        m_f.reset();
+        platform::FileTextEdit::setDefaultCharactersPerPiece(m_defaultPiece);
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void aLineInPiecesReadsAndSavesAsOne()
+    {
+        TEditForm *doc = openFixture();
+        QVERIFY(doc);
+        platform::FileTextEdit *editor = doc->RE1;
+        QVERIFY(editor->document()->blockCount() > 10); // the two long lines are in pieces
+        QCOMPARE(editor->shownText(), fixture());
+        QCOMPARE(editor->fileText(), fixture());
+        QCOMPARE(doc->EditorText(), fixture());
+        QString inPieces;
+        editor->fileTextInPieces([&inPieces](QStringView piece) {
+            inPieces += piece;
+            return true;
+        });
+        QCOMPARE(inPieces, fixture());
+        QVERIFY(!editor->document()->isModified());
+        QCOMPARE(editor->document()->availableUndoSteps(), 0);
+
+        // A screen reader reads the one text, without the joins.
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(editor)->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), int(fixture().size()));
+        QCOMPARE(text->text(0, text->characterCount()), fixture());
+        const int word = int(fixture().indexOf(QLatin1String("epsilon")));
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(word + 3, QAccessible::WordBoundary, &start, &end), QStringLiteral("epsilon"));
+        QCOMPARE(start, word);
+        QCOMPARE(text->textAtOffset(word, QAccessible::ParagraphBoundary, &start, &end),
+                 QStringLiteral("long=alpha beta gamma delta epsilon zeta eta theta"));
+
+        // Saved, the file is what was read.
+        doc->Save1->trigger();
+        QFile file(m_f->dir().filePath(QStringLiteral("long.ini")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QString(fixture()).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    }
+
+    // The keys that go by characters and words act on a line in pieces as on the line in a
+    // paragraph of its own, in Qt's own editor: compared after every step. One difference is
+    // deliberate: characters deleted one by one over a join are taken back by two undos, not
+    // one, where a line editor makes them one step (a join comes every 65,536 characters).
+    void keysActAsOnOneLine_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("right over every join") << QStringLiteral("R*60");
+        QTest::newRow("left back over every join") << QStringLiteral("R*60 L*60");
+        QTest::newRow("selecting over joins, copied") << QStringLiteral("R*3 SR*30 COPY L SL*2 COPY");
+        QTest::newRow("cut and pasted elsewhere") << QStringLiteral("R*3 SR*30 CUT R*40 PASTE");
+        QTest::newRow("backspace over joins") << QStringLiteral("R*45 BS*40");
+        QTest::newRow("delete over joins") << QStringLiteral("R*3 DEL*40");
+
+        QTest::newRow("word moves") << QStringLiteral("CR*12 CL*12");
+        QTest::newRow("word selections") << QStringLiteral("SCR*9 SCL*3");
+        QTest::newRow("word deletes") << QStringLiteral("R*30 CBS*4 CDEL*3");
+        QTest::newRow("the long word") << QStringLiteral("R*62 CR CR CL CBS");
+        QTest::newRow("line breaks typed in pieces") << QStringLiteral("R*9 RET R*7 RET T:x SRET R*8 RET BS");
+        QTest::newRow("typing grows a piece") << QStringLiteral("R*10 T:aaaaaaaaaaaaaaaaaaaa R*8 UNDO REDO");
+        QTest::newRow("pasting lines into a piece") << QStringLiteral("R*13 SR*9 COPY R*4 PASTE R*2 PASTE UNDO");
+        QTest::newRow("a deletion over joins undone and redone") << QStringLiteral("R*3 SR*30 DEL UNDO REDO UNDO");
+        QTest::newRow("all deleted and put back") << QStringLiteral("ALL DEL UNDO R*5");
+        QTest::newRow("the lines joined and parted") << QStringLiteral("BS R*52 DEL RET UNDO UNDO");
+    }
+    void keysActAsOnOneLine()
+    {
+        QFETCH(QString, script);
+        SideBySide editors;
+        QVERIFY(editors.show(fixture()));
+        // To the start of the first long line, which rows before it reach alike.
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&editors.ours), &editors.plain}) {
+            editor->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(editor));
+            editor->setFocus();
+            step(editor, QStringLiteral("HOME"));
+            step(editor, QStringLiteral("DOWN"));
+            step(editor, QStringLiteral("DOWN"));
+        }
+        QCOMPARE(editors.caretOfOurs(), editors.caretOfPlain());
+        for (const QString &token : script.split(QLatin1Char(' '))) {
+            const QStringList parts = token.split(QLatin1Char('*'));
+            const int times = parts.size() > 1 ? parts[1].toInt() : 1;
+            for (int i = 0; i < times; ++i) {
+                QString clipboard[2];
+                int side = 0;
+                for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&editors.ours), &editors.plain}) {
+                    editor->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(editor));
+                    step(editor, parts[0]);
+                    clipboard[side++] = QGuiApplication::clipboard()->text();
+                }
+                const QString where = QStringLiteral("%1, %2 of %3").arg(token).arg(i + 1).arg(times);
+                QVERIFY2(editors.ours.shownText() == editors.plain.toPlainText(),
+                         qPrintable(where + QStringLiteral(": ") + editors.ours.shownText() +
+                                    QStringLiteral(" against ") + editors.plain.toPlainText()));
+                QVERIFY2(editors.caretOfOurs() == editors.caretOfPlain(), qPrintable(where));
+                QVERIFY2(clipboard[0] == clipboard[1], qPrintable(where + QStringLiteral(": ") + clipboard[0]));
+                QVERIFY2(editors.ours.document()->isUndoAvailable() == editors.plain.document()->isUndoAvailable(),
+                         qPrintable(where));
+            }
+        }
+        // However it was edited, no piece is empty and none is much longer than a piece.
+        for (QTextBlock block = editors.ours.document()->begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= 2 * charactersPerPiece + 1);
+            QVERIFY(!(platform::continuesLine(block) && block.length() == 1));
+        }
+        QVERIFY(!platform::continuesLine(editors.ours.document()->begin()));
+    }
+
+    void clicksSelectTheWordAndTheLineAcrossPieces()
+    {
+        TEditForm *doc = openFixture();
+        QVERIFY(doc);
+        platform::FileTextEdit *editor = doc->RE1;
+        const QString longWord = QString(40, QLatin1Char('x'));
+        const int wordStart = int(fixture().indexOf(longWord));
+        QTextCursor at(editor->document());
+        at.setPosition(editor->editorPosition(wordStart + 21));
+        const QPoint middle = editor->cursorRect(at).center();
+        input::doubleClick(editor->viewport(), middle);
+        QTextCursor selection = editor->textCursor();
+        QCOMPARE(editor->shownText(selection.selectionStart(), selection.selectionEnd()), longWord);
+        input::pause();
+        input::tripleClick(editor->viewport(), middle);
+        selection = editor->textCursor();
+        QCOMPARE(editor->shownText(selection.selectionStart(), selection.selectionEnd()),
+                 QStringLiteral("word=") + longWord + QLatin1Char('\n'));
+    }
+
+    void findNextFindsTextAcrossJoins()
+    {
+        TEditForm *doc = openFixture();
+        QVERIFY(doc);
+        platform::FileTextEdit *editor = doc->RE1;
+        for (const QString &needle : {QStringLiteral("GAMMA DELTA EPSILON"), QString(33, QLatin1Char('x'))}) {
+            doc->Text1->trigger();
+            doc->FTD->searchBox()->setText(needle);
+            doc->FTD->findNextButton()->click();
+            const QTextCursor selection = editor->textCursor();
+            QCOMPARE(editor->shownText(selection.selectionStart(), selection.selectionEnd()).toUpper(),
+                     needle.toUpper());
+        }
+    }
+
+    void anOverLongLinePastedIsCutIntoPieces()
+    {
+        TEditForm *doc = openFixture();
+        QVERIFY(doc);
+        platform::FileTextEdit *editor = doc->RE1;
+        const int blocks = editor->document()->blockCount();
+        const QString pasted = QStringLiteral("new=") + QStringLiteral("0123456789").repeated(10) + QLatin1Char('\n');
+        QGuiApplication::clipboard()->setText(pasted);
+        input::key(editor, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor->shownText(), pasted + fixture());
+        QVERIFY(editor->document()->blockCount() > blocks + 5);
+        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY(block.length() <= 2 * charactersPerPiece + 1);
+        // One undo takes the paste away, pieces and all.
+        input::key(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->shownText(), fixture());
+        QCOMPARE(editor->document()->blockCount(), blocks);
+        QVERIFY(!editor->document()->isModified());
+    }
+
+    // Pieces end where one character as the user sees it ends: never within a surrogate pair
+    // or before a combining mark, and after a space where one is near.
+    void piecesEndBetweenCharactersAsShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("end");
+        QTest::newRow("after a space near the end") << QStringLiteral("abcdef gh") << 7;
+        QTest::newRow("anywhere in a word") << QStringLiteral("abcdefghijkl") << 8;
+        QTest::newRow("not before a combining mark") << QStringLiteral("abcdefge\u0301ijk") << 7;
+        QTest::newRow("not within a surrogate pair") << QStringLiteral("abcdefg\U0001F600ijk") << 7;
+        QTest::newRow("not within a flag") << QStringLiteral("abcdef\U0001F1E9\U0001F1EAxyz") << 6;
+    }
+    void piecesEndBetweenCharactersAsShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, end);
+        QCOMPARE(platform::pieceEnd(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), 8), qsizetype(end));
+    }
+
+    void aLineOfCombinedCharactersIsHeldWhole()
+    {
+        QString line = QStringLiteral("k=");
+        for (int i = 0; i < 30; ++i)
+            line += QStringLiteral("e\u0301\U0001F600");
+        const QString text = QStringLiteral("[s]\n") + line + QLatin1Char('\n');
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("marks.ini"), text.toUtf8()));
+        QVERIFY(doc);
+        platform::FileTextEdit *editor = doc->RE1;
+        QCOMPARE(editor->fileText(), text);
+        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+            if (!platform::continuesLine(block))
+                continue;
+            const QChar first = block.text().at(0);
+            QVERIFY(!first.isLowSurrogate() && !first.isMark());
+        }
+    }
+};
+
+QTEST_MAIN(LinePiecesTest)
+#include "tst_linepieces.moc"
