@@ -239,6 +239,27 @@ private Q_SLOTS:
         QVERIFY(!platform::continuesLine(editors.ours.document()->begin()));
     }
 
+    // A file's own separators, which go into the document as stand-ins, come back as they were
+    // from a line held in pieces: saved, copied and pasted.
+    void aLineInPiecesKeepsTheFilesOwnSeparators()
+    {
+        const QString line = QStringLiteral("k=") + QStringLiteral("ab\u2029cd\u2028ef\uFDD0g ").repeated(8);
+        const QString text = QStringLiteral("[s]\n") + line + QStringLiteral("\nend=1\n");
+        TEditForm *doc = m_f->open(m_f->file(QStringLiteral("odd.ini"), text.toUtf8()));
+        QVERIFY(doc);
+        platform::FileTextEdit *editor = doc->RE1;
+        editor->setFocus();
+        QVERIFY(editor->document()->blockCount() > 5);
+        QCOMPARE(editor->fileText(), text);
+        input::key(editor, Qt::Key_A, Qt::ControlModifier);
+        input::key(editor, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        input::key(editor, Qt::Key_End, Qt::ControlModifier);
+        input::key(editor, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor->fileText(), text + text);
+    }
+
     void clicksSelectTheWordAndTheLineAcrossPieces()
     {
         TEditForm *doc = openFixture();

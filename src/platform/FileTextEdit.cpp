@@ -185,8 +185,14 @@ void FileTextEdit::setFileText(QString text)
     m_loading = false;
     countLines(linesOfParagraph);
     setVerticalScrollBarPolicy(policy);
-    if (!positions.isEmpty())
+    if (!positions.isEmpty()) {
+        // The stand-ins' places in the document: the joins of lines held in pieces come between.
+        if (!continuing.empty()) {
+            for (qsizetype &position : positions)
+                position = editorPosition(int(position));
+        }
         markStandIns(positions, originals);
+    }
     // As the editor's own setPlainText leaves it: the caret at the start, nothing modified.
     setTextCursor(QTextCursor(doc));
     doc->setModified(false);
@@ -396,7 +402,6 @@ void FileTextEdit::mendPieces()
     const QTextCursor caret = textCursor();
     const int anchor = textPosition(caret.anchor());
     const int position = textPosition(caret.position());
-    const qsizetype longest = 2 * qsizetype(m_charactersPerPiece);
     QTextCursor edit(doc);
     bool editing = false;
     // From the last paragraph to the first, so that the positions of those before stand.
@@ -424,22 +429,8 @@ void FileTextEdit::mendPieces()
             edit.setBlockFormat(format);
             continue;
         }
-        if (text.size() <= longest || block.userState() > 1)
-            continue;
-        std::vector<qsizetype> ends;
-        const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-        for (qsizetype at = 0; text.size() - at > longest;) {
-            at += pieceEnd(units + at, text.size() - at, m_charactersPerPiece);
-            ends.push_back(at);
-        }
-        const QTextBlockFormat continuing = continuingFormat(block.blockFormat());
-        for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
-            edit.setPosition(block.position() + int(*end));
-            QTextCharFormat plain = edit.charFormat();
-            plain.clearProperty(standsForProperty);
-            edit.insertBlock(continuing, plain);
-        }
-        m_holdsJoins = true;
+        if (block.userState() <= 1)
+            cutIntoPieces(edit, block, text);
     }
     if (!editing)
         return;
@@ -448,6 +439,29 @@ void FileTextEdit::mendPieces()
     back.setPosition(editorPosition(anchor));
     back.setPosition(editorPosition(position), QTextCursor::KeepAnchor);
     setTextCursor(back);
+}
+
+void FileTextEdit::cutIntoPieces(QTextCursor &edit, const QTextBlock &block, const QString &text)
+{
+    // A paragraph of one line, text its text: cut where it is over twice a piece long.
+    const qsizetype longest = 2 * qsizetype(m_charactersPerPiece);
+    if (text.size() <= longest)
+        return;
+    std::vector<qsizetype> ends;
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    for (qsizetype at = 0; text.size() - at > longest;) {
+        at += pieceEnd(units + at, text.size() - at, m_charactersPerPiece);
+        ends.push_back(at);
+    }
+    // From the last cut to the first, so that the positions of those before stand.
+    const QTextBlockFormat continuing = continuingFormat(block.blockFormat());
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+        edit.setPosition(block.position() + int(*end));
+        QTextCharFormat plain = edit.charFormat();
+        plain.clearProperty(standsForProperty);
+        edit.insertBlock(continuing, plain);
+    }
+    m_holdsJoins = true;
 }
 
 const Joins &FileTextEdit::joins() const
@@ -545,7 +559,7 @@ void FileTextEdit::fileTextInPieces(const std::function<bool(QStringView)> &take
             piece += block.text();
             separatorsToLineBreaks(reinterpret_cast<char16_t *>(piece.data()) + start, piece.size() - start);
         }
-        if (next.isValid() && !continuesLine(next))
+        if (next.isValid() && !(m_holdsJoins && continuesLine(next)))
             piece += QLatin1Char('\n');
         if (piece.size() >= pieceLength || !next.isValid()) {
             if (!take(piece))
@@ -1594,6 +1608,17 @@ void FileTextEdit::insertWithStandIns(QTextCursor &cursor, const QString &text)
         for (QTextBlock block = first.next(); block.isValid(); block = block.next()) {
             line.setPosition(block.position());
             line.setBlockFormat(lineStartFormat(block.blockFormat()));
+            if (block == cursor.block())
+                break;
+        }
+    }
+    // An over-long line pasted is held in pieces at once, as part of the paste.
+    if (text.size() > 2 * qsizetype(m_charactersPerPiece)) {
+        QTextCursor cut(document());
+        for (QTextBlock block = first; block.isValid(); block = block.next()) {
+            const QString paragraph = block.text();
+            if (!paragraph.contains(QChar(lineSeparator)))
+                cutIntoPieces(cut, block, paragraph);
             if (block == cursor.block())
                 break;
         }

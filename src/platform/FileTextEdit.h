@@ -135,6 +135,7 @@ private:
     void paragraphsChanged(int from, int charsAdded);
     void separateLines();
     void mendPieces();
+    void cutIntoPieces(QTextCursor &edit, const QTextBlock &block, const QString &text);
     const Joins &joins() const;
     void restoreLineCounts();
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
