@@ -808,7 +808,7 @@ private Q_SLOTS:
     void aBlinkOrACaretMoveLaysOutNoText()
     {
         const QString line = QStringLiteral("data=") + QString(1 << 22, QLatin1Char('x'));
-        const qint64 bound = 6 * platform::FileTextEdit::defaultCharactersPerPiece();
+        const qint64 bound = 6 * qint64(platform::FileTextEdit::defaultCharactersPerPiece());
         QVERIFY(bound < line.size() / 4);
         platform::FileTextEdit ours; // alone: Qt's own editor takes minutes over such a line
         QFont font(QStringLiteral("Arial"));

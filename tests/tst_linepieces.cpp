@@ -169,6 +169,28 @@ private Q_SLOTS:
                  QString(fixture()).replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     }
 
+    // At the pieces' own length, a saved text goes a paragraph at a time: the joins are
+    // left out there too.
+    void aLineInPiecesOfTheirOwnLengthSavesAsOne()
+    {
+        platform::FileTextEdit::setDefaultCharactersPerPiece(m_defaultPiece);
+        platform::FileTextEdit editor;
+        const QString text = QStringLiteral("[s]\nk=") + QStringLiteral("ab cd ").repeated(m_defaultPiece) +
+                             QStringLiteral("\nend=1\n");
+        editor.setFileText(text);
+        QVERIFY(editor.document()->blockCount() >= 6);
+        QCOMPARE(editor.textPosition(editor.textLength()), int(text.size()));
+        QString inPieces;
+        editor.fileTextInPieces([&inPieces](QStringView piece) {
+            inPieces += piece;
+            return true;
+        });
+        QVERIFY(inPieces == text);
+        QVERIFY(editor.fileText() == text);
+        QCOMPARE(editor.find(QStringLiteral("cd ab cd\nend"), 0, editor.textLength()),
+                 editor.editorPosition(int(text.indexOf(QLatin1String("cd ab cd\nend")))));
+    }
+
     // The keys that go by characters and words act on a line in pieces as on the line in a
     // paragraph of its own, in Qt's own editor: compared after every step. One difference is
     // deliberate: characters deleted one by one over a join are taken back by two undos, not

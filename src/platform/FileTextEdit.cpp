@@ -86,6 +86,8 @@ FileTextEdit::FileTextEdit(QWidget *parent)
             m_pageCaretY.reset();
     });
     connect(document(), &QTextDocument::contentsChange, this, [this](int from, int charsRemoved, int charsAdded) {
+        if (m_holdsJoins && !m_loading)
+            m_joins.follow(*document(), from, charsRemoved, charsAdded);
         followOffers(from, charsRemoved, charsAdded);
         ++m_revision;
         m_characters = document()->characterCount();
@@ -160,6 +162,7 @@ void FileTextEdit::setFileText(QString text)
     if (longestLine > 2 * qsizetype(m_charactersPerPiece))
         continuing = cutLongParagraphs(text, linesOfParagraph, m_charactersPerPiece);
     m_holdsJoins = !continuing.empty();
+    m_joins.set({});
     QTextDocument *doc = document();
     // Without a caret while the text goes in, as the editor's own setPlainText does: a caret
     // would be carried to the end, and putting it back at the start would then lay out the
@@ -174,13 +177,17 @@ void FileTextEdit::setFileText(QString text)
         doc->setUndoRedoEnabled(false);
         QTextCursor cursor(doc);
         cursor.beginEditBlock();
+        std::vector<int> joins;
+        joins.reserve(continuing.size());
         for (const int number : continuing) {
             const QTextBlock block = doc->findBlockByNumber(number);
             cursor.setPosition(block.position());
             cursor.setBlockFormat(continuingFormat(block.blockFormat()));
+            joins.push_back(block.position() - 1);
         }
         cursor.endEditBlock();
         doc->setUndoRedoEnabled(undo);
+        m_joins.set(std::move(joins));
     }
     m_loading = false;
     countLines(linesOfParagraph);
@@ -454,6 +461,7 @@ void FileTextEdit::cutIntoPieces(QTextCursor &edit, const QTextBlock &block, con
         ends.push_back(at);
     }
     // From the last cut to the first, so that the positions of those before stand.
+    m_holdsJoins = true; // from now on the joins are followed
     const QTextBlockFormat continuing = continuingFormat(block.blockFormat());
     for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
         edit.setPosition(block.position() + int(*end));
@@ -461,16 +469,6 @@ void FileTextEdit::cutIntoPieces(QTextCursor &edit, const QTextBlock &block, con
         plain.clearProperty(standsForProperty);
         edit.insertBlock(continuing, plain);
     }
-    m_holdsJoins = true;
-}
-
-const Joins &FileTextEdit::joins() const
-{
-    if (m_joinsRevision != m_revision) {
-        m_joins.update(*document(), m_holdsJoins);
-        m_joinsRevision = m_revision;
-    }
-    return m_joins;
 }
 
 void FileTextEdit::restoreLineCounts()
@@ -834,7 +832,7 @@ void FileTextEdit::keyPressEvent(QKeyEvent *event)
 
 bool FileTextEdit::joinKeyPressed(QKeyEvent *event)
 {
-    if (!m_holdsJoins || joins().isEmpty())
+    if (!m_holdsJoins || m_joins.isEmpty())
         return false;
     // Both sides of a join are one place in the text: a character key goes on past it, and
     // Backspace or Delete takes the character beyond it.

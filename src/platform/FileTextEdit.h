@@ -136,7 +136,7 @@ private:
     void separateLines();
     void mendPieces();
     void cutIntoPieces(QTextCursor &edit, const QTextBlock &block, const QString &text);
-    const Joins &joins() const;
+    const Joins &joins() const { return m_joins; }
     void restoreLineCounts();
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
     QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
@@ -176,10 +176,9 @@ private:
     bool m_separateFirstLine = false;     // the first line is to stand alone again
     bool m_holdsJoins = false;            // an over-long line was held in pieces
     QList<QTextCursor> m_piecesToMend;    // paragraphs edited that may be too long or empty pieces
-    mutable Joins m_joins;
-    mutable quint64 m_joinsRevision = ~quint64(0);
-    quint64 m_revision = 0; // counts the document's changes
-    int m_characters = 1;   // the document's length after the last change
+    Joins m_joins;                        // followed through every change once a line was held in pieces
+    quint64 m_revision = 0;               // counts the document's changes
+    int m_characters = 1;                 // the document's length after the last change
     // The text last copied from the document, while a copy or a selection holds it.
     struct TakenText
     {

@@ -98,14 +98,19 @@ std::vector<int> cutLongParagraphs(QString &text, std::vector<int> &linesOfParag
     return continuing;
 }
 
-void Joins::update(const QTextDocument &document, bool holdsJoins)
+void Joins::follow(const QTextDocument &document, int from, int removed, int added)
 {
-    m_positions.clear();
-    if (!holdsJoins)
-        return;
-    for (QTextBlock block = document.begin().next(); block.isValid(); block = block.next()) {
-        if (continuesLine(block))
-            m_positions.push_back(block.position() - 1);
+    // A change of a paragraph's format starts where the paragraph does, after the break
+    // before it.
+    const auto first = std::lower_bound(m_positions.begin(), m_positions.end(), from - 1);
+    const auto last = std::lower_bound(first, m_positions.end(), from + removed);
+    for (auto it = last; it != m_positions.end(); ++it)
+        *it += added - removed;
+    auto at = m_positions.erase(first, last);
+    for (QTextBlock block = document.findBlock(std::max(0, from)); block.isValid() && block.position() <= from + added;
+         block = block.next()) {
+        if (block.position() >= from && block.position() > 0 && continuesLine(block))
+            at = std::next(m_positions.insert(at, block.position() - 1));
     }
 }
 
@@ -131,6 +136,7 @@ int Joins::documentPosition(int textPosition) const
     return textPosition + first;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a range, from and to as everywhere.
 std::vector<qsizetype> Joins::within(int from, int to) const
 {
     std::vector<qsizetype> found;
@@ -140,6 +146,7 @@ std::vector<qsizetype> Joins::within(int from, int to) const
     return found;
 }
 
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): a range, from and to as everywhere.
 void Joins::remove(QString &text, int from, int to) const
 {
     const std::vector<qsizetype> joins = within(from, to);

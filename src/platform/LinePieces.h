@@ -39,14 +39,17 @@ std::vector<int> cutLongParagraphs(QString &text, std::vector<int> &linesOfParag
 // between 1 and length - 1.
 qsizetype pieceEnd(const char16_t *units, qsizetype length, qsizetype charactersPerPiece);
 
-// The joins of a document, found once for each state of it: the positions of the paragraph
-// breaks before pieces. A join is a position of the document but none of the text, so the
+// The joins of a document: the positions of the paragraph breaks before pieces, followed
+// through its changes. A join is a position of the document but none of the text, so the
 // text's positions are the document's less the joins before them.
 class Joins final
 {
 public:
-    // Finds the joins of the document; none where holdsJoins says none can be.
-    void update(const QTextDocument &document, bool holdsJoins);
+    // The joins are these positions, in order.
+    void set(std::vector<int> positions) { m_positions = std::move(positions); }
+    // The document changed at [from, from + removed), now added characters long: the joins
+    // after move along, and the paragraphs within are looked at anew.
+    void follow(const QTextDocument &document, int from, int removed, int added);
 
     bool isEmpty() const { return m_positions.empty(); }
     // The position in the text of a position of the document: both sides of a join are one.
