@@ -54,7 +54,7 @@ qsizetype pieceEnd(const char16_t *units, qsizetype length, qsizetype characters
     if (characters.isAtBoundary() && target > from)
         return target;
     const qsizetype before = characters.toPreviousBoundary();
-    if (before > 0 && from + before >= 1)
+    if (before >= 0 && from + before >= 1)
         return from + before;
     characters.setPosition(target - from);
     const qsizetype after = characters.toNextBoundary();
