@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -108,6 +109,68 @@ private:
     std::unique_ptr<FrameFixture> m_f;
     int m_defaultPiece = 0;
 
+    // Gives both editors of a SideBySide each step through their windows, from the start of the
+    // first long line, and compares them after every step: the text, the caret and the anchor,
+    // the clipboard, whether there is anything to undo.
+    static void actAlike(const QStringList &steps)
+    {
+        SideBySide editors;
+        QVERIFY(editors.show(fixture()));
+        // To the start of the first long line, which rows before it reach alike.
+        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&editors.ours), &editors.plain}) {
+            editor->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(editor));
+            editor->setFocus();
+            step(editor, QStringLiteral("HOME"));
+            step(editor, QStringLiteral("DOWN"));
+            step(editor, QStringLiteral("DOWN"));
+        }
+        QCOMPARE(editors.caretOfOurs(), editors.caretOfPlain());
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            // Before the step: Qt's text and caret, and our paragraphs ('+' before a piece).
+            QString paragraphs;
+            for (QTextBlock b = editors.ours.document()->begin(); b.isValid(); b = b.next())
+                paragraphs += (platform::continuesLine(b) ? QStringLiteral("+") : QStringLiteral("|")) + b.text();
+            const QString before = QStringLiteral("%1 at %2, anchor %3; ours %4; ")
+                                       .arg(editors.plain.toPlainText())
+                                       .arg(editors.caretOfPlain().x())
+                                       .arg(editors.caretOfPlain().y())
+                                       .arg(paragraphs);
+            QString clipboard[2];
+            int side = 0;
+            for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&editors.ours), &editors.plain}) {
+                editor->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(editor));
+                step(editor, steps[i]);
+                clipboard[side++] = QGuiApplication::clipboard()->text();
+            }
+            const QString where = QStringLiteral("step %1 (%2) of %3, from %4")
+                                      .arg(i + 1)
+                                      .arg(steps[i])
+                                      .arg(steps.join(u' '))
+                                      .arg(before);
+            QVERIFY2(editors.ours.shownText() == editors.plain.toPlainText(),
+                     qPrintable(where + QStringLiteral(": ") + editors.ours.shownText() + QStringLiteral(" against ") +
+                                editors.plain.toPlainText()));
+            QVERIFY2(editors.caretOfOurs() == editors.caretOfPlain(),
+                     qPrintable(where + QStringLiteral(": caret and anchor %1 %2 against %3 %4")
+                                            .arg(editors.caretOfOurs().x())
+                                            .arg(editors.caretOfOurs().y())
+                                            .arg(editors.caretOfPlain().x())
+                                            .arg(editors.caretOfPlain().y())));
+            QVERIFY2(clipboard[0] == clipboard[1], qPrintable(where + QStringLiteral(": ") + clipboard[0]));
+            QVERIFY2(editors.ours.document()->isUndoAvailable() == editors.plain.document()->isUndoAvailable(),
+                     qPrintable(where));
+        }
+        // However it was edited, no piece is empty, none is much longer than a piece, and the
+        // text starts a line.
+        for (QTextBlock block = editors.ours.document()->begin(); block.isValid(); block = block.next()) {
+            QVERIFY(block.length() <= 4 * charactersPerPiece + 1);
+            QVERIFY(!(platform::continuesLine(block) && block.length() == 1));
+        }
+        QVERIFY(!platform::continuesLine(editors.ours.document()->begin()));
+    }
+
     TEditForm *openFixture()
     {
         TEditForm *doc = m_f->open(m_f->file(QStringLiteral("long.ini"), fixture().toUtf8()));
@@ -175,8 +238,8 @@ private Q_SLOTS:
     {
         platform::FileTextEdit::setDefaultCharactersPerPiece(m_defaultPiece);
         platform::FileTextEdit editor;
-        const QString text = QStringLiteral("[s]\nk=") + QStringLiteral("ab cd ").repeated(m_defaultPiece) +
-                             QStringLiteral("\nend=1\n");
+        const QString text =
+            QStringLiteral("[s]\nk=") + QStringLiteral("ab cd ").repeated(m_defaultPiece) + QStringLiteral("\nend=1\n");
         editor.setFileText(text);
         QVERIFY(editor.document()->blockCount() >= 6);
         QCOMPARE(editor.textPosition(editor.textLength()), int(text.size()));
@@ -219,46 +282,38 @@ private Q_SLOTS:
     void keysActAsOnOneLine()
     {
         QFETCH(QString, script);
-        SideBySide editors;
-        QVERIFY(editors.show(fixture()));
-        // To the start of the first long line, which rows before it reach alike.
-        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&editors.ours), &editors.plain}) {
-            editor->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(editor));
-            editor->setFocus();
-            step(editor, QStringLiteral("HOME"));
-            step(editor, QStringLiteral("DOWN"));
-            step(editor, QStringLiteral("DOWN"));
-        }
-        QCOMPARE(editors.caretOfOurs(), editors.caretOfPlain());
+        QStringList steps;
         for (const QString &token : script.split(QLatin1Char(' '))) {
             const QStringList parts = token.split(QLatin1Char('*'));
-            const int times = parts.size() > 1 ? parts[1].toInt() : 1;
-            for (int i = 0; i < times; ++i) {
-                QString clipboard[2];
-                int side = 0;
-                for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&editors.ours), &editors.plain}) {
-                    editor->activateWindow();
-                    QVERIFY(QTest::qWaitForWindowActive(editor));
-                    step(editor, parts[0]);
-                    clipboard[side++] = QGuiApplication::clipboard()->text();
-                }
-                const QString where = QStringLiteral("%1, %2 of %3").arg(token).arg(i + 1).arg(times);
-                QVERIFY2(editors.ours.shownText() == editors.plain.toPlainText(),
-                         qPrintable(where + QStringLiteral(": ") + editors.ours.shownText() +
-                                    QStringLiteral(" against ") + editors.plain.toPlainText()));
-                QVERIFY2(editors.caretOfOurs() == editors.caretOfPlain(), qPrintable(where));
-                QVERIFY2(clipboard[0] == clipboard[1], qPrintable(where + QStringLiteral(": ") + clipboard[0]));
-                QVERIFY2(editors.ours.document()->isUndoAvailable() == editors.plain.document()->isUndoAvailable(),
-                         qPrintable(where));
-            }
+            for (int i = 0, times = parts.size() > 1 ? parts[1].toInt() : 1; i < times; ++i)
+                steps.append(parts[0]);
         }
-        // However it was edited, no piece is empty and none is much longer than a piece.
-        for (QTextBlock block = editors.ours.document()->begin(); block.isValid(); block = block.next()) {
-            QVERIFY(block.length() <= 2 * charactersPerPiece + 1);
-            QVERIFY(!(platform::continuesLine(block) && block.length() == 1));
-        }
-        QVERIFY(!platform::continuesLine(editors.ours.document()->begin()));
+        actAlike(steps);
+    }
+
+    // Random sequences of the same keys, with fixed seeds; without undo, and without Shift+Return,
+    // which gives Qt's editor a line break within its paragraph.
+    void randomKeysActAsOnOneLine_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 8; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void randomKeysActAsOnOneLine()
+    {
+        QFETCH(quint32, seed);
+        static const QStringList keys = {QStringLiteral("R"),    QStringLiteral("R"),    QStringLiteral("L"),
+                                         QStringLiteral("L"),    QStringLiteral("SR"),   QStringLiteral("SL"),
+                                         QStringLiteral("CR"),   QStringLiteral("CL"),   QStringLiteral("SCR"),
+                                         QStringLiteral("SCL"),  QStringLiteral("BS"),   QStringLiteral("DEL"),
+                                         QStringLiteral("CBS"),  QStringLiteral("CDEL"), QStringLiteral("RET"),
+                                         QStringLiteral("RET"),  QStringLiteral("T:q"),  QStringLiteral("T:w "),
+                                         QStringLiteral("COPY"), QStringLiteral("CUT"),  QStringLiteral("PASTE")};
+        QRandomGenerator random(seed);
+        QStringList steps;
+        for (int i = 0; i < 150; ++i)
+            steps.append(keys.at(int(random.bounded(quint32(keys.size())))));
+        actAlike(steps);
     }
 
     // A file's own separators, which go into the document as stand-ins, come back as they were

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -84,10 +85,14 @@ FileTextEdit::FileTextEdit(QWidget *parent)
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (!m_turningPage)
             m_pageCaretY.reset();
+        collapseSelectedJoin();
     });
     connect(document(), &QTextDocument::contentsChange, this, [this](int from, int charsRemoved, int charsAdded) {
-        if (m_holdsJoins && !m_loading)
+        if (m_holdsJoins && !m_loading) {
+            if (charsRemoved > 0 && !m_mending) // the mending sets the formats itself
+                keepJoinsOf(from);
             m_joins.follow(*document(), from, charsRemoved, charsAdded);
+        }
         followOffers(from, charsRemoved, charsAdded);
         ++m_revision;
         m_characters = document()->characterCount();
@@ -285,9 +290,14 @@ void FileTextEdit::paragraphsChanged(int from, int charsAdded)
         if ((lines == 1 && paragraph.size() > longest) ||
             (m_holdsJoins && ((continuesLine(block) && (paragraph.isEmpty() || block == doc->begin())) ||
                               (paragraph.isEmpty() && continuesLine(block.next()))))) {
-            QTextCursor at(doc);
-            at.setPosition(position);
-            m_piecesToMend.append(at);
+            const bool restoring =
+                std::any_of(m_joinsToRestore.cbegin(), m_joinsToRestore.cend(),
+                            [position](const auto &join) { return join.first.position() == position; });
+            if (!restoring) { // else looked at again once restored
+                QTextCursor at(doc);
+                at.setPosition(position);
+                m_piecesToMend.append(at);
+            }
         }
         // A line that the user made run right to left, or over-long, goes into a paragraph of
         // its own, as it would have when the file was read; once the edit is done, as part of it
@@ -321,8 +331,23 @@ void FileTextEdit::paragraphsChanged(int from, int charsAdded)
         m_separateFirstLine = true;
     if (!m_linesToSeparate.isEmpty() || m_separateFirstLine)
         QTimer::singleShot(0, this, &FileTextEdit::separateLines);
-    if (!m_piecesToMend.isEmpty())
+    if (!m_piecesToMend.isEmpty() || !m_joinsToRestore.isEmpty())
         QTimer::singleShot(0, this, &FileTextEdit::mendPieces);
+}
+
+void FileTextEdit::keepJoinsOf(int from)
+{
+    // The document gives a paragraph whose text a removal took from its start on the format
+    // of the paragraph where the removal ended: a piece's mark, or a line's start, would pass
+    // from one to the other, and a line break become a join or a join a line break. The break
+    // before the paragraph left is as it was; the joins, not yet moved along, still tell it.
+    const QTextBlock block = document()->findBlock(from);
+    const bool joined = block.position() > 0 && m_joins.isJoin(block.position() - 1);
+    if (continuesLine(block) == joined)
+        return;
+    QTextCursor at(document());
+    at.setPosition(block.position());
+    m_joinsToRestore.append({at, joined});
 }
 
 void FileTextEdit::separateLines()
@@ -394,13 +419,35 @@ void FileTextEdit::separateLines()
 void FileTextEdit::mendPieces()
 {
     const QList<QTextCursor> edited = std::exchange(m_piecesToMend, {});
+    const QList<std::pair<QTextCursor, bool>> restored = std::exchange(m_joinsToRestore, {});
     QTextDocument *doc = document();
     // What an undo or a redo puts back is left as it was (see separateLines).
     if (doc->availableRedoSteps() > 0)
         return;
+    const QScopedValueRollback mending(m_mending, true);
+    QTextCursor edit(doc);
+    bool editing = false;
+    // First the breaks that a removal changed put back; the paragraphs are looked at anew after.
+    std::vector<QTextBlock> restoredBlocks;
+    for (const auto &[at, joined] : restored) {
+        const QTextBlock block = at.block();
+        if (at.isNull() || block.position() != at.position() || continuesLine(block) == joined)
+            continue;
+        if (!editing) {
+            edit.joinPreviousEditBlock();
+            editing = true;
+        }
+        edit.setPosition(block.position());
+        edit.setBlockFormat(joined ? continuingFormat(block.blockFormat()) : lineStartFormat(block.blockFormat()));
+        restoredBlocks.push_back(block);
+    }
+    if (editing) { // the joins are moved along before the caret is measured by them
+        edit.endEditBlock();
+        editing = false;
+    }
     std::vector<QTextBlock> blocks;
     for (const QTextCursor &at : edited) {
-        if (!at.isNull())
+        if (!at.isNull() && std::find(restoredBlocks.begin(), restoredBlocks.end(), at.block()) == restoredBlocks.end())
             blocks.push_back(at.block());
     }
     std::sort(blocks.begin(), blocks.end(), [](const QTextBlock &a, const QTextBlock &b) { return a < b; });
@@ -409,8 +456,6 @@ void FileTextEdit::mendPieces()
     const QTextCursor caret = textCursor();
     const int anchor = textPosition(caret.anchor());
     const int position = textPosition(caret.position());
-    QTextCursor edit(doc);
-    bool editing = false;
     // From the last paragraph to the first, so that the positions of those before stand.
     for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
         const QTextBlock block = *it;
@@ -828,6 +873,19 @@ void FileTextEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void FileTextEdit::collapseSelectedJoin()
+{
+    // The two sides of a join are one place in the text: a selection from one to the other
+    // holds nothing, and is none. (While the mouse drags, it may go on; its release ends it.)
+    if (!m_holdsJoins || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || textPosition(cursor.anchor()) != textPosition(cursor.position()))
+        return;
+    cursor.clearSelection();
+    setTextCursor(cursor);
 }
 
 bool FileTextEdit::joinKeyPressed(QKeyEvent *event)
@@ -1375,6 +1433,7 @@ void FileTextEdit::mouseMoveEvent(QMouseEvent *event)
 void FileTextEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseReleaseEvent(event);
+    collapseSelectedJoin();
     if (m_gesturePressed && event->button() == Qt::LeftButton) {
         m_gesturePressed = false;
         offerAsWindowSystemSelection();

@@ -126,6 +126,7 @@ private:
     LineSpan lineAround(const QTextCursor &cursor) const;
     bool wordKeyPressed(QKeyEvent *event);
     bool joinKeyPressed(QKeyEvent *event);
+    void collapseSelectedJoin();
     QPointF asLinesWould(QPointF at) const;
     bool pageKeyPressed(QKeyEvent *event);
     void turnPage(QTextCursor::MoveOperation direction, QTextCursor::MoveMode mode);
@@ -135,6 +136,7 @@ private:
     void paragraphsChanged(int from, int charsAdded);
     void separateLines();
     void mendPieces();
+    void keepJoinsOf(int from);
     void cutIntoPieces(QTextCursor &edit, const QTextBlock &block, const QString &text);
     const Joins &joins() const { return m_joins; }
     void restoreLineCounts();
@@ -176,9 +178,13 @@ private:
     bool m_separateFirstLine = false;     // the first line is to stand alone again
     bool m_holdsJoins = false;            // an over-long line was held in pieces
     QList<QTextCursor> m_piecesToMend;    // paragraphs edited that may be too long or empty pieces
-    Joins m_joins;                        // followed through every change once a line was held in pieces
-    quint64 m_revision = 0;               // counts the document's changes
-    int m_characters = 1;                 // the document's length after the last change
+    // Paragraphs that a removal left with the other's format (see keepJoinsOf), and whether
+    // each continues a line.
+    QList<std::pair<QTextCursor, bool>> m_joinsToRestore;
+    bool m_mending = false; // the pieces are being mended
+    Joins m_joins;          // followed through every change once a line was held in pieces
+    quint64 m_revision = 0; // counts the document's changes
+    int m_characters = 1;   // the document's length after the last change
     // The text last copied from the document, while a copy or a selection holds it.
     struct TakenText
     {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <vector>
 
 class QTextCursor;
@@ -52,6 +53,8 @@ public:
     void follow(const QTextDocument &document, int from, int removed, int added);
 
     bool isEmpty() const { return m_positions.empty(); }
+    // Whether the paragraph break at a position of the document is a join.
+    bool isJoin(int position) const { return std::binary_search(m_positions.begin(), m_positions.end(), position); }
     // The position in the text of a position of the document: both sides of a join are one.
     int textPosition(int position) const;
     // The position of the document for a position of the text: after a join, on its piece.
