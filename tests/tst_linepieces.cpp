@@ -61,6 +61,19 @@ struct SideBySide
     QPoint caretOfPlain() const { return {plain.textCursor().position(), plain.textCursor().anchor()}; }
 };
 
+// Where an editor shows a position of its text, in its viewport.
+QPoint pointOf(const QPlainTextEdit *editor, int at)
+{
+    QTextCursor cursor(editor->document());
+    if (const auto *ours = qobject_cast<const platform::FileTextEdit *>(editor)) {
+        at = std::min(at, ours->textPosition(ours->textLength()));
+        cursor.setPosition(ours->editorPosition(at));
+    } else {
+        cursor.setPosition(std::min(at, editor->document()->characterCount() - 1));
+    }
+    return editor->cursorRect(cursor).center();
+}
+
 // One step of a script as both editors get it through their windows.
 void step(QPlainTextEdit *editor, const QString &what)
 {
@@ -91,6 +104,24 @@ void step(QPlainTextEdit *editor, const QString &what)
     };
     if (what.startsWith(QLatin1String("T:"))) {
         input::type(editor, what.mid(2));
+        return;
+    }
+    // A click, a Shift+click, a double or a triple click at a position of the text, where
+    // each editor shows it.
+    const qsizetype colon = what.indexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        const QString gesture = what.left(colon);
+        const QPoint point = pointOf(editor, what.mid(colon + 1).toInt());
+        input::pause();
+        if (gesture == QLatin1String("C"))
+            input::click(editor->viewport(), point);
+        else if (gesture == QLatin1String("SC"))
+            input::click(editor->viewport(), point, Qt::LeftButton, Qt::ShiftModifier);
+        else if (gesture == QLatin1String("DC"))
+            input::doubleClick(editor->viewport(), point);
+        else
+            input::tripleClick(editor->viewport(), point);
+        QCoreApplication::processEvents();
         return;
     }
     const auto key = keys.value(what);
@@ -127,6 +158,15 @@ private:
         }
         QCOMPARE(editors.caretOfOurs(), editors.caretOfPlain());
         for (qsizetype i = 0; i < steps.size(); ++i) {
+            // A click goes where both editors show its place.
+            if (const qsizetype colon = steps[i].indexOf(QLatin1Char(':')); colon > 0 && !steps[i].startsWith(u'T')) {
+                const int at = steps[i].mid(colon + 1).toInt();
+                const auto shown = [at](const QPlainTextEdit &editor) {
+                    return editor.viewport()->rect().adjusted(0, 0, 0, -4).contains(pointOf(&editor, at));
+                };
+                if (!shown(editors.ours) || !shown(editors.plain))
+                    continue;
+            }
             // Before the step: Qt's text and caret, and our paragraphs ('+' before a piece).
             QString paragraphs;
             for (QTextBlock b = editors.ours.document()->begin(); b.isValid(); b = b.next())
@@ -291,12 +331,16 @@ private Q_SLOTS:
         actAlike(steps);
     }
 
-    // Random sequences of the same keys, with fixed seeds; without undo, and without Shift+Return,
-    // which gives Qt's editor a line break within its paragraph.
+    // Random sequences of the same keys, with fixed seeds; without undo, and without
+    // Shift+Return, which gives Qt's editor a line break within its paragraph.
     void randomKeysActAsOnOneLine_data()
     {
         QTest::addColumn<quint32>("seed");
-        for (quint32 seed = 1; seed <= 8; ++seed)
+        // By hand: QUENVAR_PIECES_SEEDS=first:count runs those seeds instead.
+        const QStringList range = qEnvironmentVariable("QUENVAR_PIECES_SEEDS").split(QLatin1Char(':'));
+        const quint32 first = range.size() == 2 ? range[0].toUInt() : 1;
+        const quint32 count = range.size() == 2 ? range[1].toUInt() : 8;
+        for (quint32 seed = first; seed < first + count; ++seed)
             QTest::addRow("seed %u", seed) << seed;
     }
     void randomKeysActAsOnOneLine()
@@ -309,10 +353,20 @@ private Q_SLOTS:
                                          QStringLiteral("CBS"),  QStringLiteral("CDEL"), QStringLiteral("RET"),
                                          QStringLiteral("RET"),  QStringLiteral("T:q"),  QStringLiteral("T:w "),
                                          QStringLiteral("COPY"), QStringLiteral("CUT"),  QStringLiteral("PASTE")};
+        static const QStringList gestures = {QStringLiteral("C"), QStringLiteral("SC"), QStringLiteral("DC"),
+                                             QStringLiteral("TC")};
+        // By hand, QUENVAR_PIECES_CLICKS=1 mixes in clicks, Shift+clicks, double and triple
+        // clicks where both editors show a place of the text.
+        const bool clicks = qEnvironmentVariableIntValue("QUENVAR_PIECES_CLICKS") != 0;
         QRandomGenerator random(seed);
         QStringList steps;
-        for (int i = 0; i < 150; ++i)
-            steps.append(keys.at(int(random.bounded(quint32(keys.size())))));
+        for (int i = 0; i < 150; ++i) {
+            if (clicks && random.bounded(6) == 0)
+                steps.append(gestures.at(int(random.bounded(quint32(gestures.size())))) + QLatin1Char(':') +
+                             QString::number(random.bounded(int(fixture().size()))));
+            else
+                steps.append(keys.at(int(random.bounded(quint32(keys.size())))));
+        }
         actAlike(steps);
     }
 

@@ -1239,7 +1239,10 @@ bool FileTextEdit::extendByWords(int position, QPointF mouse)
     QTextCursor at(document());
     at.setPosition(wordStart);
     const QRect startRect = cursorRect(at);
-    at.setPosition(wordEnd);
+    // A word that ends where a piece does ends on the row of its last character.
+    const QTextBlock endBlock = document()->findBlock(wordEnd);
+    at.setPosition(wordEnd > wordStart && wordEnd == endBlock.position() && continuesLine(endBlock) ? wordEnd - 1
+                                                                                                    : wordEnd);
     const QRect endRect = cursorRect(at);
     if (wordEnd == wordStart || startRect.top() != endRect.top())
         return false;
