@@ -112,6 +112,9 @@ void step(QPlainTextEdit *editor, const QString &what)
     if (colon > 0) {
         const QString gesture = what.left(colon);
         const QPoint point = pointOf(editor, what.mid(colon + 1).toInt());
+        // Both editors tell a triple click by the time since the double click, and the
+        // window's clock by the events' times: both must have passed.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
         input::pause();
         if (gesture == QLatin1String("C"))
             input::click(editor->viewport(), point);

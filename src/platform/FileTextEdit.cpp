@@ -1244,13 +1244,19 @@ bool FileTextEdit::extendByWords(int position, QPointF mouse)
     at.setPosition(wordEnd > wordStart && wordEnd == endBlock.position() && continuesLine(endBlock) ? wordEnd - 1
                                                                                                     : wordEnd);
     const QRect endRect = cursorRect(at);
-    if (wordEnd == wordStart || startRect.top() != endRect.top())
+    if (wordEnd == wordStart)
         return false;
-    if (mouseX < startRect.x() || mouseX > endRect.x())
-        return false;
+    // A word over the joins of a line in pieces shows on several rows where a line editor
+    // would show it on one: there the end nearer the mouse is the one nearer in the text.
+    bool towardsStart = position - wordStart < wordEnd - position;
+    if (textPosition(wordEnd) - textPosition(wordStart) == wordEnd - wordStart) {
+        if (startRect.top() != endRect.top() || mouseX < startRect.x() || mouseX > endRect.x())
+            return false;
+        towardsStart = mouseX - startRect.x() < endRect.x() - mouseX;
+    }
     QTextCursor selection(document());
     selection.setPosition(position < word.position() ? word.selectionEnd() : word.selectionStart());
-    selection.setPosition(mouseX - startRect.x() < endRect.x() - mouseX ? wordStart : wordEnd, QTextCursor::KeepAnchor);
+    selection.setPosition(towardsStart ? wordStart : wordEnd, QTextCursor::KeepAnchor);
     showSelection(selection, false);
     offerAsWindowSystemSelection();
     return true;
