@@ -1,6 +1,7 @@
 // A file's lines in the editor: the caret, editing, a triple click and the scroll bar go
 // line by line, however the editor's document holds the lines.
 #include "FrameFixture.h"
+#include "SideBySide.h"
 #include "WindowInput.h"
 #include "platform/FileTextEdit.h"
 #include "platform/LineSpacedLayout.h"
@@ -59,30 +60,6 @@ int lineAt(const QString &text, int position)
 {
     return int(text.left(position).count(QLatin1Char('\n')));
 }
-
-// The program's editor and Qt's own with a paragraph a line, side by side: the same font and
-// size, each showing the same text.
-struct SideBySide
-{
-    platform::FileTextEdit ours;
-    QPlainTextEdit plain;
-
-    bool show(const QString &text)
-    {
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(12);
-        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
-            editor->setFont(font);
-            editor->resize(360, 260);
-            editor->show();
-            if (!QTest::qWaitForWindowExposed(editor))
-                return false;
-        }
-        ours.setFileText(text);
-        plain.setPlainText(text);
-        return true;
-    }
-};
 
 } // namespace
 

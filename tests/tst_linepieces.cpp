@@ -2,6 +2,7 @@
 // edits, selects, finds and saves as the one line it is. Pieces are made tiny here, so that
 // short lines are held in many.
 #include "FrameFixture.h"
+#include "SideBySide.h"
 #include "WindowInput.h"
 #include "platform/FileTextEdit.h"
 #include "platform/FindDialog.h"
@@ -29,37 +30,6 @@ const QString &fixture()
         QString(40, QLatin1Char('x')) + QStringLiteral("\nend=2\n");
     return text;
 }
-
-// The program's editor and Qt's own with a paragraph a line, the same text in each, wide enough
-// that no line wraps in either.
-struct SideBySide
-{
-    platform::FileTextEdit ours;
-    QPlainTextEdit plain;
-
-    bool show(const QString &text)
-    {
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(12);
-        for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&ours), &plain}) {
-            editor->setFont(font);
-            editor->resize(900, 300);
-            editor->show();
-            if (!QTest::qWaitForWindowExposed(editor))
-                return false;
-        }
-        ours.setFileText(text);
-        plain.setPlainText(text);
-        return true;
-    }
-    // Where each has its caret and its anchor, in the text's positions.
-    QPoint caretOfOurs() const
-    {
-        const QTextCursor c = ours.textCursor();
-        return {ours.textPosition(c.position()), ours.textPosition(c.anchor())};
-    }
-    QPoint caretOfPlain() const { return {plain.textCursor().position(), plain.textCursor().anchor()}; }
-};
 
 // Where an editor shows a position of its text, in its viewport.
 QPoint pointOf(const QPlainTextEdit *editor, int at)
@@ -149,7 +119,7 @@ private:
     static void actAlike(const QStringList &steps)
     {
         SideBySide editors;
-        QVERIFY(editors.show(fixture()));
+        QVERIFY(editors.show(fixture(), QSize(900, 300))); // no line wraps in either
         // To the start of the first long line, which rows before it reach alike.
         for (QPlainTextEdit *editor : {static_cast<QPlainTextEdit *>(&editors.ours), &editors.plain}) {
             editor->activateWindow();
