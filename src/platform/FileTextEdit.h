@@ -32,7 +32,8 @@ struct StandIn;
 // by line separators (U+2028): the document costs several microseconds for every paragraph it
 // holds, so a big file opens many times faster so. Everything that knows what a paragraph
 // holds is here: word moves and deletes, double and triple clicks, painting, copying, and the
-// texts for the file, for searching and for printing.
+// texts for the file, for searching and for printing. A line too long for one paragraph is
+// held in several, joined invisibly (see LinePieces.h).
 //
 // The document turns U+2029, U+FDD0 and U+FDD1 into paragraph breaks, and a U+2028 of the
 // file's own would read back as a line break, so a file holding them would come back
