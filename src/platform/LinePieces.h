@@ -29,11 +29,11 @@ QTextBlockFormat continuingFormat(QTextBlockFormat format);
 QTextBlockFormat lineStartFormat(QTextBlockFormat format);
 
 // Cuts every paragraph of one line of a text grouped into paragraphs (LineGrouping.h) that is
-// longer than twice charactersPerPiece into pieces of about that many characters, each a paragraph, and
-// gives each piece its entry among the lines of each paragraph. A piece ends after a space
-// where one is near, else between two characters that show apart (never within a surrogate
-// pair or before a combining mark). Gives the numbers of the paragraphs that continue a line.
-// The text is copied: it is for texts known to hold such a paragraph.
+// longer than twice charactersPerPiece into pieces of about that many characters, each a
+// paragraph, and gives each piece its entry among the lines of each paragraph. A piece ends
+// after a space where one is near, else between two characters that show apart (never within
+// a surrogate pair or before a combining mark). Gives the numbers of the paragraphs that
+// continue a line. The text is copied: it is for texts known to hold such a paragraph.
 std::vector<int> cutLongParagraphs(QString &text, std::vector<int> &linesOfParagraph, qsizetype charactersPerPiece);
 
 // Where, within units, a piece of about charactersPerPiece characters would end: a position
