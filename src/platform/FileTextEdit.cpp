@@ -342,6 +342,8 @@ void FileTextEdit::keepJoinsOf(int from)
     // from one to the other, and a line break become a join or a join a line break. The break
     // before the paragraph left is as it was; the joins, not yet moved along, still tell it.
     const QTextBlock block = document()->findBlock(from);
+    if (!block.isValid())
+        return;
     const bool joined = block.position() > 0 && m_joins.isJoin(block.position() - 1);
     if (continuesLine(block) == joined)
         return;
