@@ -625,7 +625,7 @@ QString FileTextEdit::lineBrokenText(StandInsAs standIns, int from, int to) cons
     const std::pair<int, int> range = clampedRange(from, to);
     QString text = documentText(range.first, range.second);
     breakLines(text, standInsWithin(range.first, range.second, standIns));
-    joins().remove(text, range.first, range.second);
+    m_joins.remove(text, range.first, range.second);
     return text;
 }
 
@@ -692,7 +692,7 @@ std::shared_ptr<const TextSnapshot> FileTextEdit::snapshot(int from, int to) con
     }
     auto made = std::make_shared<const TextSnapshot>(*document(), range.first, range.second,
                                                      standInsWithin(range.first, range.second, Originals),
-                                                     joins().within(range.first, range.second));
+                                                     m_joins.within(range.first, range.second));
     taken = {made, m_revision, range.first, range.second};
     return made;
 }
@@ -720,7 +720,7 @@ int FileTextEdit::find(const QString &needle, int start, int length) const
     // same there, without a second pass over a big text.
     if (needle.contains(QChar(paragraphSeparator)))
         return -1; // the shown text holds none
-    if (!joins().isEmpty()) {
+    if (!m_joins.isEmpty()) {
         // The text without its joins, where a match may run across one.
         const int from = textPosition(start);
         const int to = textPosition(start + length);
@@ -829,25 +829,29 @@ bool FileTextEdit::wordKeyPressed(QKeyEvent *event)
     const int position = cursor.position();
     const LineSpan line = lineAround(cursor);
     const QTextBlock block = cursor.block();
-    QTextCursor probe = cursor;
-    probe.movePosition(key->forward ? QTextCursor::NextWord : QTextCursor::PreviousWord,
-                       key->action == WordKey::Move ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
-    int target = probe.position();
+    const auto direction = key->forward ? QTextCursor::NextWord : QTextCursor::PreviousWord;
+    // The editor's own move, where the line is one paragraph's; a line held in pieces has its
+    // words run on over the joins.
     const bool inPieces = line.start < block.position() || line.end > block.position() + block.length() - 1;
+    int ownMove = -1;
+    int target = 0;
     if (inPieces) {
-        // A line held in pieces: its words run on over the joins.
         target = inLineAround(position, [&](LineAlone &alone) -> std::optional<std::pair<int, int>> {
                      QTextCursor moved = alone.at(position);
-                     moved.movePosition(key->forward ? QTextCursor::NextWord : QTextCursor::PreviousWord);
+                     moved.movePosition(direction);
                      const int reached = alone.inDocument(moved.position());
                      return std::pair{reached, reached};
                  })->first;
+    } else {
+        QTextCursor probe = cursor;
+        probe.movePosition(direction, key->action == WordKey::Move ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
+        target = ownMove = probe.position();
     }
     if (key->forward)
         target = position == line.end ? std::min(position + 1, textLength()) : std::min(target, line.end);
     else
         target = position == line.start ? std::max(position - 1, 0) : std::max(target, line.start);
-    if (!inPieces && target == probe.position())
+    if (target == ownMove)
         return false; // the editor's own move does the same
     cursor.setPosition(target, key->action == WordKey::Move ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
     if (key->action == WordKey::Delete)
@@ -901,7 +905,7 @@ bool FileTextEdit::joinKeyPressed(QKeyEvent *event)
     const bool atPieceStart = cursor.positionInBlock() == 0 && continuesLine(block);
     const bool atPieceEnd = cursor.positionInBlock() == block.length() - 1 && continuesLine(block.next());
     if (!cursor.hasSelection() && !isReadOnly() && (atPieceStart || atPieceEnd) &&
-        (event->matches(QKeySequence::Backspace) || event->matches(QKeySequence::Delete) ||
+        (event->matches(QKeySequence::Delete) ||
          (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)))) {
         const bool forward = event->matches(QKeySequence::Delete);
         if (forward == atPieceEnd) {

@@ -91,8 +91,8 @@ public:
     // The positions above are the editor's, as its text cursors have them. Where an over-long
     // line is held in pieces, a join between two is a position of the editor but none of the
     // text: these give a position of the text, as a screen reader counts, and the other way.
-    int textPosition(int position) const { return joins().textPosition(position); }
-    int editorPosition(int textPosition) const { return joins().documentPosition(textPosition); }
+    int textPosition(int position) const { return m_joins.textPosition(position); }
+    int editorPosition(int textPosition) const { return m_joins.documentPosition(textPosition); }
     // The position so many characters of the text on from position.
     int advanced(int position, int characters) const { return editorPosition(textPosition(position) + characters); }
     // Replaces [from, to) with text as typed or pasted: each line break a line break.
@@ -139,7 +139,6 @@ private:
     void mendPieces();
     void keepJoinsOf(int from);
     void cutIntoPieces(QTextCursor &edit, const QTextBlock &block, const QString &text);
-    const Joins &joins() const { return m_joins; }
     void restoreLineCounts();
     void markStandIns(const QList<qsizetype> &positions, const QList<char16_t> &originals);
     QString lineBrokenText(StandInsAs standIns, int from = 0, int to = -1) const;
